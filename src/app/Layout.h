@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The program's fixed numbers: card count, timing, and the screen map in window pixels.
+
+inline constexpr const char* IniFileName = "Quorix.ini";
+inline constexpr int CardCount = 9;
+inline constexpr int CursorCount = 8;
+inline constexpr std::uint16_t StepPeriod = 55;
+inline constexpr int MemoMaxLength = 380;
+inline constexpr int VoiceCount = 13;
+inline constexpr int SoundCount = 39;
+inline constexpr int MascotVoiceMax = 2;
+inline constexpr std::array<int, 3> MascotVoiceSounds = {14, 12, 13};
+
+struct RGBBytes { int R, G, B; };
+inline constexpr RGBBytes LabelBackColor = {196, 107, 127};
+inline constexpr RGBBytes TitleFontColor = {55, 30, 35};
+
+inline constexpr int MascotX = 380, MascotY = 147;
+inline constexpr int MascotW = 78, MascotH = 138;
+inline constexpr int MascotHitX = 390, MascotHitY = 177;
+inline constexpr int MascotHitW = 58, MascotHitH = 138;
+inline constexpr int HeartMax = 32;
+inline constexpr int GaugeX = 402, GaugeY = 128;
+inline constexpr int GaugeW = 40, GaugeH = 19;
+inline constexpr int GaugeSrcX = 786, GaugeSrcY = 144;
+inline constexpr int GaugeBarX = 2, GaugeBarY = 1;
+inline constexpr int GaugeBarW = 32, GaugeBarH = 5;
+inline constexpr int GaugeHeartX = 17, GaugeHeartY = 4;
+inline constexpr int GaugeHeartW = 23, GaugeHeartH = 15;
+inline constexpr int WallPictureW = 412, WallPictureH = 572;
+inline constexpr int WallMargin = 32;
+inline constexpr int NamiX = 32, NamiY = 44;
+inline constexpr int NamiW = 348, NamiH = 508;
+inline constexpr int CardCenterX = 206;
+inline constexpr int WakuYokoHalfX = 174;
+inline constexpr int CardAreaX = 36, CardAreaY = 48;
+inline constexpr int CardAreaW = 340, CardAreaH = 500;
+inline constexpr int IndexX = 458, IndexY = 63;
+inline constexpr int IndexW = 238, IndexH = 142;
+inline constexpr int LightX = 161, LightY = 253;
+inline constexpr int LightSize = 87;
+inline constexpr int LightCenter = 44;
+inline constexpr int StarHomeX = -1, StarHomeY = -1;
+inline constexpr int StarRangeX = 170, StarRangeY = 250;
+inline constexpr int SparkLife = 43;
+
+inline constexpr std::array<std::uint8_t, 100> WishTable = {
+    2, 3, 9, 1, 5, 8, 4, 7, 6, 1, 9, 7, 5, 3, 3, 6, 2, 8, 7, 4,
+    3, 8, 1, 3, 5, 9, 6, 7, 1, 9, 2, 5, 8, 6, 7, 7, 1, 9, 3, 4,
+    5, 3, 1, 2, 9, 1, 8, 2, 6, 7, 9, 1, 3, 2, 4, 5, 7, 6, 3, 6,
+    8, 7, 1, 2, 4, 8, 1, 3, 9, 5, 6, 8, 3, 2, 1, 3, 9, 8, 5, 5,
+    8, 9, 5, 3, 2, 2, 6, 4, 5, 7, 6, 8, 9, 3, 5, 7, 2, 4, 1, 5,
+};

@@ -1,0 +1,145 @@
+#include "app/MainUnit.h"
+
+#include "platform/Services.h"
+#include "support/MySysU.h"
+
+namespace {
+
+plat::Font GothicFont(int height) { return plat::Font{"ＭＳ ゴシック", height, 0}; }
+
+void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
+    label.setBounds(l, t, w, h);
+    label.setAlignment(plat::Alignment::Center);
+    label.setLayout(plat::TextLayout::Center);
+    label.setFont(GothicFont(12));
+}
+
+}  // namespace
+
+TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
+    Timer1.setInterval(10);
+    Timer1.onTimer = [this] { Timer1Timer(); };
+
+    SetUpCenteredLabel(LabelNo, 445, 290, 50, 12);
+    LabelNo.setCaption("CARD.000");
+    SetUpCenteredLabel(LabelTittle, 439, 303, 276, 24);
+    SetUpCenteredLabel(LabelCreator, 463, 378, 228, 12);
+    LabelCreator.setCaption("Creator Name");
+    LabelCreator.setVisible(false);
+    LabelKaisetu.setBounds(463, 398, 228, 121);
+    LabelKaisetu.setWordWrap(true);
+    LabelKaisetu.setFont(GothicFont(12));
+
+    Memo1.setBounds(463, 82, 228, 121);
+    Memo1.setFont(GothicFont(12));
+    Memo1.setMaxLength(MemoMaxLength);
+    Memo1.setReadOnly(true);
+    Memo1.setVisible(false);
+    Memo1.setWantReturns(false);
+    Memo1.onChange = [this] { Memo1Change(); };
+    Memo1.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { Memo1MouseDown(b, s, x, y); };
+
+    // A press on a label acts like a press on the window beneath it.
+    for (plat::Label* label : {&LabelTittle, &LabelNo, &LabelKaisetu, &LabelCreator}) {
+        label->onMouseDown = [this, label](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+            FormMouseDown(label, b, s, x, y);
+        };
+        label->onMouseMove = [this, label](plat::ShiftState s, int x, int y) { FormMouseMove(label, s, x, y); };
+        label->onMouseUp = [this, label](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+            FormMouseUp(label, b, s, x, y);
+        };
+    }
+}
+
+TQuorixFM::~TQuorixFM() = default;
+
+void TQuorixFM::FormCreate() {
+    Memo1.setMaxLength(MemoMaxLength);
+    p_.random.randomize();
+
+    // The whole folder is kept: a cut path would point at another folder.
+    const std::size_t slash = p_.programPath.find_last_of('/');
+    ProgramDir = slash == std::string::npos ? std::string("./") : p_.programPath.substr(0, slash + 1);
+
+    InitButtonTable(ButtonTable);
+    LoadSounds();
+    SparkVertRect = {1, 0, 1, 3};
+    SparkHorzRect = {0, 1, 3, 1};
+    SparkDotRect = {1, 1, 1, 1};
+    SetStarPos(StarHomeX, StarHomeY);
+    ResetAllSparks();
+    CenterOnScreen();
+    CountSeenCards();
+    LoadJpgResource("Base", BackBuffer);
+    LoadJpgResource("Button", ButtonImage);
+    LoadBmpResourceCopy("WakuTate", WakuTateImage);
+    LoadBmpResourceCopy("WakuYoko", WakuYokoImage);
+    LoadJpgResource("Nami", NamiImage);
+    LoadTextResource("CardT", CardText);
+    CardImages = {};
+    LoadCardImage(999, 0);
+    LoadShownCard(CurrentCard);
+    IndexPageImage = {};
+    LoadBmpResourceCopy("Star", StarImage);
+    LightBuffer = plat::Bitmap(LightSize, LightSize);
+
+    const plat::Color back = PackRGB(LabelBackColor.R, LabelBackColor.G, LabelBackColor.B);
+    for (plat::Label* label : {&LabelNo, &LabelCreator, &LabelKaisetu}) {
+        label->setFont(GothicFont(12));
+        label->setColor(back);
+    }
+    LabelTittle.setFont({"ＭＳ ゴシック", 24, PackRGB(TitleFontColor.R, TitleFontColor.G, TitleFontColor.B)});
+    LabelTittle.setColor(back);
+    Memo1.setColor(back);
+
+    ShowCardInfo(CurrentCard);
+    ShowCardLabels(true);
+    DrawCardScaled(1, 100, false);
+    DrawAllButtons();
+    LoadCursors();
+    SetPenCursor();
+    if (ResumeOk) RestoreWish();
+    Memo1.setReadOnly(false);
+    Memo1.setVisible(true);
+}
+
+void TQuorixFM::FormDestroy() {
+    Closing = true;
+    for (plat::Bitmap* b : {&MascotImage, &BackBuffer, &ButtonImage, &WakuTateImage, &WakuYokoImage, &NamiImage,
+                            &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &CardImages[0], &CardImages[1]})
+        *b = plat::Bitmap();
+    CardText.clear();
+    p_.sound.stop();
+    FreeSounds();
+}
+
+void TQuorixFM::FormPaint() {
+    p_.window.draw(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
+}
+
+void TQuorixFM::GetCenteredPosition(int& left, int& top) const {
+    left = (p_.screen.width() - 737) / 2;
+    top = (p_.screen.height() - 584) / 2 - 6;
+}
+
+void TQuorixFM::CenterOnScreen() {
+    int left = 0, top = 0;
+    GetCenteredPosition(left, top);
+    p_.window.setPosition(left, top);
+}
+
+void TQuorixFM::LoadCursors() {
+    for (int i = 1; i <= CursorCount; ++i) {
+        plat::CursorImage cursor;
+        if (plat::readCursor(p_.resources.open("CURSOR", "cr" + std::to_string(i)), cursor))
+            p_.screen.installCursor(i, cursor);
+    }
+}
+
+void TQuorixFM::SetCursorShape(int slot) { p_.screen.setCursor(slot); }
+
+void TQuorixFM::SetPenCursor() {
+    SetCursorShape(FezPenDown ? 4 + (FezPenBlack ? 1 : 0) : 2 + (FezPenBlack ? 1 : 0));
+}
+
+void TQuorixFM::SetPenPressedCursor() { SetCursorShape(FezPenBlack ? 7 : 6); }

@@ -1,0 +1,205 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/Layout.h"
+#include "platform/Bitmap.h"
+#include "platform/Components.h"
+#include "platform/Platform.h"
+#include "platform/StringList.h"
+#include "view/ButtonDatU.h"
+
+// Key codes as the key handler receives them.
+enum VirtualKey : int { VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40 };
+
+struct CardGeometryRecord {
+    int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
+};
+
+// The main window: all of the program's state and behaviour. Its methods live in the
+// folder of their concern (cards/, view/, sound/ ...).
+class TQuorixFM {
+public:
+    explicit TQuorixFM(plat::Platform& platform);
+    ~TQuorixFM();
+    TQuorixFM(const TQuorixFM&) = delete;
+    TQuorixFM& operator=(const TQuorixFM&) = delete;
+
+    // Components, in declaration order.
+    plat::Timer Timer1;
+    plat::Label LabelTittle;
+    plat::Label LabelNo;
+    plat::Label LabelKaisetu;
+    plat::Memo Memo1;
+    plat::Label LabelCreator;
+
+    // Lifecycle (app/MainUnit.cpp).
+    void FormCreate();
+    void FormDestroy();
+    void FormPaint();
+
+    // Input (view/Input.cpp). Sender is the label the event came from, or null for the window.
+    void FormMouseDown(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x, int y);
+    void FormMouseMove(const plat::Control* sender, plat::ShiftState shift, int x, int y);
+    void FormMouseUp(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x, int y);
+    void FormKeyDown(int key, plat::ShiftState shift);
+    void Memo1Change();
+    void Memo1MouseDown(plat::MouseButton button, plat::ShiftState shift, int x, int y);
+
+    // Timer (view/StepMachine.cpp).
+    void Timer1Timer();
+
+    // Card history commands (cards/History.cpp).
+    void CardUndoClick();
+    void PopSaigenClick();
+
+    bool closing() const { return Closing; }
+
+    // ---- state; public so that tests can look at what a user would see and keep ----
+
+    // Fields.
+    std::string ProgramDir;
+    bool NoMascot = false;
+    bool NoHartGauge = false;
+    bool MascotHeld = false;
+    bool OpeningPlayed = false;
+    bool FortuneTold = false;
+    bool ResumeOk = false;
+    bool AllSeen = false;
+    bool HiddenShown = false;
+    bool HiddenToggling = false;
+    bool StayOnTop = false;
+    bool FezPenBlack = false;
+    bool FezPenDown = false;
+    bool LightShow = true;
+    plat::Bitmap BackBuffer;
+    plat::Bitmap ButtonImage;
+    plat::Bitmap WakuTateImage;
+    plat::Bitmap WakuYokoImage;
+    plat::Bitmap NamiImage;
+    plat::Bitmap IndexPageImage;
+    plat::Bitmap QuestImage;
+    plat::Bitmap StarImage;
+    plat::Bitmap LightBuffer;
+    plat::Bitmap MascotImage;
+    std::array<plat::Bitmap, 2> CardImages;
+    plat::StringList CardText;
+    int Fate = 0;
+    plat::Date OldDate = 0;
+    plat::Date MemDate = 0;
+    std::string Wish;
+    plat::Rect SparkVertRect, SparkHorzRect, SparkDotRect;
+    bool Closing = false;
+    int DragX = 0, DragY = 0;
+    int AnimStep = 0;
+
+    // State the program keeps beside the form; held per form so that every form starts clean.
+    int CurrentCard = 0;
+    int PreviousCard = 0;
+    int LoadedIndexPage = -1;
+    bool IndexMode = false;
+    std::array<bool, CardCount + 1> Seen{};  // [1..CardCount]
+    int SeenCount = 0;
+    int ResumeCard = 0;
+    int LastIndexPage = 0;
+    bool ResumeIndexMode = false;
+    std::uint32_t LastStepTick = 0;
+    int StarX = 0, StarY = 0;
+    int SavedStarX = 0, SavedStarY = 0;
+    std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
+    bool MuteOn = false;
+    int MascotVoice = 0;
+    TButtonTable ButtonTable;
+    TSparks Sparks{};
+    std::array<CardGeometryRecord, 2> CardGeometry{};
+
+    // ---- methods, by concern ----
+
+    // Resources (app/ResourceLoad.cpp).
+    bool LoadBmpResource(const std::string& name, plat::Bitmap& bitmap);
+    bool LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitmap);
+    bool LoadJpgResource(const std::string& name, plat::Bitmap& bitmap);
+    bool LoadTextResource(const std::string& name, plat::StringList& list);
+    void LoadWaveResource(const std::string& name, int index);
+
+    // Placement (app/MainUnit.cpp).
+    void GetCenteredPosition(int& left, int& top) const;
+    void CenterOnScreen();
+
+    // Cursors (app/MainUnit.cpp).
+    void LoadCursors();
+    void SetCursorShape(int slot);
+    void SetPenCursor();
+    void SetPenPressedCursor();
+
+    // Card text (cards/CardText.cpp).
+    void GetCardReading(int card, std::string& text) const;
+    const std::string& CardLine(int card, int line) const;
+
+    // Fortune (cards/Fortune.cpp).
+    int CardFromWish() const;
+    void UpdateFate();
+    int RandomCard();
+    void SetCurrentCard(int card);
+
+    // Card history (cards/History.cpp).
+    void MarkCardSeen(int card, bool all);
+    void MarkCardUnseen(int card, bool all);
+    void CountSeenCards();
+    void SeenCardsToString(std::string& text) const;
+    void SeenCardsFromString(const std::string& text);
+    void UpdateHiddenButton();
+    void ShowCreatorInfo(int card);
+    void HideCreatorInfo(int card);
+    void RestoreWish();
+
+    // Frame composition (view/Frame.cpp).
+    void FlushFrameRect(int x, int y, int width, int height);
+    void CopyToFrame(const plat::Bitmap& src, int srcX, int srcY, int width, int height, int dstX, int dstY, bool flush);
+    void DrawButton(int index, int state);
+    void DrawAllButtons();
+    void ReleaseButtons();
+    void EnableFortuneButton(bool draw);
+    void DisableFortuneButton(bool draw);
+
+    // Card face (view/CardFace.cpp).
+    void LoadCardImage(int number, int slot);
+    void LoadShownCard(int number);
+    void DrawCardScaled(int slot, int percent, bool flush);
+    void ShowCardInfo(int number);
+    void ShowCardLabels(bool visible);
+
+    // Step machine (view/StepMachine.cpp).
+    void StepIfDue();
+    void AnimateStep();
+    void PlayOpeningSound();
+
+    // Light effect (view/Light.cpp).
+    void ResetSpark(int index);
+    void ResetAllSparks();
+    void DrawLightFrame();
+    void DrawSpark(plat::Bitmap& canvas, int radius, int center, int crossAge, int age, double angle);
+    void FlushLightArea();
+    void SetStarPos(int x, int y);
+    void MoveStarTo(int x, int y);
+
+    // Sound (sound/SoundPlayer.cpp).
+    void LoadSounds();
+    void PlaySoundIndex(int index);
+    void SetMute(bool value);
+    void FreeSounds();
+
+    plat::Platform& platform() { return p_; }
+
+private:
+    // Input helpers (view/Input.cpp).
+    void FortuneOrRandomAction(bool fortune);
+    void HiddenToggleAction();
+    void ClickButtonLeft(int x, int y, plat::ShiftState shift);
+    void ClickButtonRight(int x, int y, plat::ShiftState shift);
+
+    plat::Platform& p_;
+};

@@ -1,0 +1,142 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/Geometry.h"
+
+namespace plat {
+
+// A toolkit peer mirrors a component on screen; it is told after every change.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void changed() = 0;
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    void attach(Peer* peer) { peer_ = peer; notify(); }
+    Peer* peer() const { return peer_; }
+
+protected:
+    void notify() { if (peer_) peer_->changed(); }
+
+private:
+    Peer* peer_ = nullptr;
+};
+
+// Texts of labels and of the memo are Shift-JIS bytes; font names are UTF-8.
+struct Font {
+    std::string name;
+    int height = 12;   // cell height in pixels
+    Color color = 0;   // window text colour
+    bool operator==(const Font&) const = default;
+};
+
+enum class Alignment { Left, Center, Right };
+enum class TextLayout { Top, Center, Bottom };
+
+using MouseHandler = std::function<void(MouseButton, ShiftState, int x, int y)>;
+using MoveHandler = std::function<void(ShiftState, int x, int y)>;
+
+class Control : public Component {
+public:
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool visible() const { return visible_; }
+    Color color() const { return color_; }
+    const Font& font() const { return font_; }
+
+    void setBounds(int l, int t, int w, int h) { left_ = l; top_ = t; width_ = w; height_ = h; notify(); }
+    void setVisible(bool v) { if (visible_ != v) { visible_ = v; notify(); } }
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    void setColor(Color c) { color_ = c; notify(); }
+    void setFont(const Font& f) { font_ = f; notify(); }
+
+    // Mouse events in the control's own coordinates, delivered by the peer.
+    MouseHandler onMouseDown, onMouseUp;
+    MoveHandler onMouseMove;
+
+private:
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    Color color_ = 0xFFFFFF;
+    Font font_;
+};
+
+class Label : public Control {
+public:
+    const std::string& caption() const { return caption_; }
+    Alignment alignment() const { return alignment_; }
+    TextLayout layout() const { return layout_; }
+    bool wordWrap() const { return wordWrap_; }
+
+    void setCaption(std::string c) { if (caption_ != c) { caption_ = std::move(c); notify(); } }
+    void setAlignment(Alignment a) { alignment_ = a; notify(); }
+    void setLayout(TextLayout l) { layout_ = l; notify(); }
+    void setWordWrap(bool w) { wordWrap_ = w; notify(); }
+
+private:
+    std::string caption_;
+    Alignment alignment_ = Alignment::Left;
+    TextLayout layout_ = TextLayout::Top;
+    bool wordWrap_ = false;
+};
+
+class Memo : public Control {
+public:
+    const std::string& text() const { return text_; }
+    bool readOnly() const { return readOnly_; }
+    int maxLength() const { return maxLength_; }
+    int selStart() const { return selStart_; }
+    bool wantReturns() const { return wantReturns_; }
+
+    // Setting the text from code raises the change event when the text differs.
+    void setText(std::string t);
+    void setReadOnly(bool r) { if (readOnly_ != r) { readOnly_ = r; notify(); } }
+    void setMaxLength(int n) { maxLength_ = n; notify(); }
+    void setSelStart(int n) { selStart_ = n; notify(); }
+    void setWantReturns(bool w) { wantReturns_ = w; notify(); }
+    void setFocus() { ++focusRequests_; notify(); }
+    int focusRequests() const { return focusRequests_; }
+
+    // A user's edit coming back from the peer: the text as typed (already within
+    // maxLength bytes) and the caret position in bytes.
+    void userEdited(std::string t, int caret);
+
+    std::function<void()> onChange;
+
+private:
+    std::string text_;
+    bool readOnly_ = false;
+    int maxLength_ = 0;  // 0: no limit; counted in Shift-JIS bytes
+    int selStart_ = 0;
+    bool wantReturns_ = true;
+    int focusRequests_ = 0;
+};
+
+// A message timer: the peer calls fire() every interval while enabled.
+class Timer : public Component {
+public:
+    int interval() const { return interval_; }
+    bool enabled() const { return enabled_; }
+    void setInterval(int ms) { interval_ = ms; notify(); }
+    void setEnabled(bool e) { if (enabled_ != e) { enabled_ = e; notify(); } }
+    void fire() { if (enabled_ && onTimer) onTimer(); }
+
+    std::function<void()> onTimer;
+
+private:
+    int interval_ = 1000;
+    bool enabled_ = true;
+};
+
+}  // namespace plat

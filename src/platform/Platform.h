@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "platform/Resources.h"
+#include "platform/Services.h"
+
+namespace plat {
+
+// The services a form is given; the desktop and the tests each supply their own.
+struct Platform {
+    Window& window;
+    Screen& screen;
+    Clock& clock;
+    Random& random;
+    SoundOutput& sound;
+    MessageBox& messages;
+    const ResourceTable& resources;
+    std::string programPath;  // full path of the running program file
+};
+
+}  // namespace plat

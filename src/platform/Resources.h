@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class EResNotFound : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ResourceEntry {
+    std::string type;  // "JPG", "BMP", "TXT", "WAV", "CURSOR", "ICON"
+    std::string name;  // stored in upper case
+    std::span<const std::uint8_t> data;
+};
+
+// Named resources, found by type and name without regard to case.
+class ResourceTable {
+public:
+    ResourceTable() = default;
+    explicit ResourceTable(std::vector<ResourceEntry> entries) : entries_(std::move(entries)) {}
+
+    // The resources compiled into this executable from resources/manifest.txt.
+    static const ResourceTable& builtIn();
+
+    const ResourceEntry* find(std::string_view type, std::string_view name) const;
+    // Raises EResNotFound when there is no such resource.
+    std::span<const std::uint8_t> open(std::string_view type, std::string_view name) const;
+
+    const std::vector<ResourceEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<ResourceEntry> entries_;
+};
+
+}  // namespace plat

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+namespace plat {
+
+// The window's own picture: what is drawn onto it shows on screen once invalidated.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual Bitmap& canvas() = 0;
+    virtual void invalidate(Rect r) = 0;
+
+    virtual int left() const = 0;
+    virtual int top() const = 0;
+    virtual void setPosition(int left, int top) = 0;
+    virtual void minimize() = 0;
+    virtual void close() = 0;
+
+    // Draws src's rectangle onto the window at (dx, dy).
+    void draw(int dx, int dy, const Bitmap& src, Rect srcRect);
+};
+
+// One 32 x 32 monochrome cursor: AND and XOR masks, one bit per pixel, top row first.
+struct CursorImage {
+    int width = 0, height = 0;
+    int hotX = 0, hotY = 0;
+    std::vector<bool> andMask, xorMask;  // width * height entries
+};
+// A Windows .cur file with one monochrome image; false when it cannot be read.
+bool readCursor(std::span<const std::uint8_t> file, CursorImage& out);
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void installCursor(int slot, const CursorImage& cursor) = 0;
+    // The application's cursor, over every control.
+    virtual void setCursor(int slot) = 0;
+    virtual int cursor() const = 0;
+};
+
+// Whole days since 1899-12-30, like the dates the settings file stores.
+using Date = int;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start; wraps after about 49.7 days.
+    virtual std::uint32_t tickCount() = 0;
+    virtual Date today() = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // A uniform integer in 0 .. n - 1.
+    virtual int random(int n) = 0;
+    // A uniform float in [0, 1).
+    virtual double randomFloat() = 0;
+    // Seed again from the clock.
+    virtual void randomize() = 0;
+};
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Starts a complete WAVE file from memory and returns at once; the memory stays valid.
+    // With no audio device it plays nothing and reports nothing.
+    virtual void play(std::span<const std::uint8_t> wave) = 0;
+    virtual void stop() = 0;
+};
+
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    virtual void show(const std::string& utf8Message) = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Conversion between Shift-JIS (code page 932) bytes and UTF-8. Bytes that do not
+// convert are replaced ('?' towards Shift-JIS, U+FFFD towards UTF-8).
+std::string sjisToUtf8(std::string_view sjis);
+std::string utf8ToSjis(std::string_view utf8);
+
+}  // namespace plat

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Services.h"
+
+namespace plat::fake {
+
+class FakeWindow : public Window {
+public:
+    FakeWindow() : image_(737, 584) {}
+    Bitmap& canvas() override { return image_; }
+    void invalidate(Rect r) override { invalidated.push_back(r); }
+    int left() const override { return left_; }
+    int top() const override { return top_; }
+    void setPosition(int l, int t) override { left_ = l; top_ = t; }
+    void minimize() override { ++minimized; }
+    void close() override { ++closed; }
+
+    std::vector<Rect> invalidated;
+    int minimized = 0, closed = 0;
+
+private:
+    Bitmap image_;
+    int left_ = 0, top_ = 0;
+};
+
+class FakeScreen : public Screen {
+public:
+    int width() const override { return w; }
+    int height() const override { return h; }
+    void installCursor(int slot, const CursorImage& c) override {
+        if (slot >= int(installed.size())) installed.resize(slot + 1);
+        installed[slot] = c;
+    }
+    void setCursor(int slot) override { current = slot; }
+    int cursor() const override { return current; }
+
+    int w = 1024, h = 768;
+    int current = 0;
+    std::vector<CursorImage> installed;
+};
+
+class FakeClock : public Clock {
+public:
+    std::uint32_t tickCount() override { return tick; }
+    Date today() override { return day; }
+    std::uint32_t tick = 100000;
+    Date day = 45000;
+};
+
+// Hands out queued values first, then values of a fixed-seed generator.
+class FakeRandom : public Random {
+public:
+    int random(int n) override {
+        if (!ints.empty()) { int v = ints.front(); ints.pop_front(); return v % n; }
+        return int(gen() % unsigned(n));
+    }
+    double randomFloat() override {
+        if (!floats.empty()) { double v = floats.front(); floats.pop_front(); return v; }
+        return double(gen() % 1000000u) / 1000000.0;
+    }
+    void randomize() override { ++reseeds; }
+
+    std::deque<int> ints;
+    std::deque<double> floats;
+    int reseeds = 0;
+    std::mt19937 gen{12345};
+};
+
+class FakeSound : public SoundOutput {
+public:
+    void play(std::span<const std::uint8_t> wave) override { played.push_back(wave.data()); events.push_back(wave.data()); }
+    void stop() override { ++stops; events.push_back(nullptr); }
+    std::vector<const std::uint8_t*> played;
+    std::vector<const std::uint8_t*> events;  // nullptr marks a stop
+    int stops = 0;
+};
+
+class FakeMessageBox : public MessageBox {
+public:
+    void show(const std::string& m) override { messages.push_back(m); }
+    std::vector<std::string> messages;
+};
+
+// All fakes together, ready to build a form on.
+struct FakePlatform {
+    FakeWindow window;
+    FakeScreen screen;
+    FakeClock clock;
+    FakeRandom random;
+    FakeSound sound;
+    FakeMessageBox messages;
+    Platform platform(const ResourceTable& resources, std::string programPath = "/opt/velmoracle/velmoracle") {
+        return Platform{window, screen, clock, random, sound, messages, resources, std::move(programPath)};
+    }
+};
+
+}  // namespace plat::fake

@@ -1,0 +1,16 @@
+#include "app/MainUnit.h"
+#include "support/MySysU.h"
+
+void TQuorixFM::LoadSounds() {
+    for (int i = 1; i <= VoiceCount; ++i) LoadWaveResource("A" + IntToZeroStr(i, 2), i);
+    for (int i = VoiceCount + 1; i <= SoundCount; ++i) LoadWaveResource("B" + IntToZeroStr(i - VoiceCount - 1, 2), i);
+}
+
+void TQuorixFM::PlaySoundIndex(int index) {
+    p_.sound.stop();
+    if (!MuteOn) p_.sound.play(Sounds.at(std::size_t(index)));
+}
+
+void TQuorixFM::SetMute(bool value) { MuteOn = value; }
+
+void TQuorixFM::FreeSounds() { Sounds = {}; }

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+
+// The screen map: every caption and button drawn from the button picture, and the sparks.
+
+struct ButtonRecord {
+    int X, Y, Width, Height;
+    int SrcX, SrcY;
+    int State;
+};
+
+constexpr int ButtonMin = -4;
+constexpr int ButtonMax = 6;
+
+enum ButtonIndex : int {
+    WishCaption = -4,
+    ReadingCaption = -3,
+    CloseButton = -2,
+    MinimizeButton = -1,
+    IndexPrevButton = 0,
+    IndexNextButton = 1,
+    FortuneButton = 2,
+    RandomButton = 3,
+    CreatorButton = 4,
+    HomePageButton = 5,
+    HiddenButton = 6,
+};
+
+// Indexed from ButtonMin to ButtonMax.
+class TButtonTable {
+public:
+    ButtonRecord& operator[](int index) { return rows_.at(std::size_t(index - ButtonMin)); }
+    const ButtonRecord& operator[](int index) const { return rows_.at(std::size_t(index - ButtonMin)); }
+
+private:
+    std::array<ButtonRecord, ButtonMax - ButtonMin + 1> rows_{};
+};
+
+void InitButtonTable(TButtonTable& table);
+
+struct SparkRecord {
+    double Angle;
+    int Radius;
+    int Age;
+    int CrossAge;
+    int Life;
+};
+
+constexpr int SparkMax = 15;
+using TSparks = std::array<SparkRecord, SparkMax + 1>;

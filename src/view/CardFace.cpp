@@ -1,0 +1,83 @@
+#include "app/MainUnit.h"
+#include "platform/ShiftJis.h"
+#include "support/MySysU.h"
+
+namespace {
+const std::string& UnseenTitle() {
+    static const std::string text = plat::utf8ToSjis("？？？");
+    return text;
+}
+const std::string& UnseenReading() {
+    static const std::string text = plat::utf8ToSjis("未見のカードです。『占い実行』か『ランダム』で探し当てて下さい☆");
+    return text;
+}
+}  // namespace
+
+void TQuorixFM::LoadCardImage(int number, int slot) {
+    plat::Bitmap& image = CardImages.at(std::size_t(slot));
+    image = plat::Bitmap();
+    std::string name = "C" + IntToZeroStr(number, 3);
+    if (slot == 1 && HiddenShown) name = "h" + name;
+    LoadJpgResource(name, image);
+    CardGeometryRecord& g = CardGeometry[std::size_t(slot)];
+    g.CardW = image.width();
+    g.CardH = image.height();
+    g.CardHalfW = g.CardW / 2;
+    g.CardX = (CardAreaW - g.CardW) / 2 + CardAreaX;
+    g.CardY = (CardAreaH - g.CardH) / 2 + CardAreaY;
+}
+
+void TQuorixFM::LoadShownCard(int number) {
+    if (number > 0 && number < 999 && !Seen.at(std::size_t(number))) number = 0;
+    LoadCardImage(number, 1);
+}
+
+void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
+    const CardGeometryRecord& g = CardGeometry.at(std::size_t(slot));
+    const plat::Bitmap& card = CardImages[std::size_t(slot)];
+    const int Y = g.CardY, H = g.CardH;
+
+    BackBuffer.draw(NamiX, NamiY, NamiImage);
+    const int e = percent == 100 ? 0 : 1;
+    int w = g.CardW * percent / 100;
+    int h2 = w / 2;
+    ClampInt(h2, 2, g.CardHalfW);
+    w = 2 * h2;
+    const int x = (CardAreaW - w) / 2 + CardAreaX;
+    BackBuffer.stretchRect({x, Y, w, H}, card, {0, 0, card.width(), card.height()});
+
+    const int half = h2 + 2 - e;
+    auto piece = [this](const plat::Bitmap& src, plat::Rect from, int dx, int dy) {
+        BackBuffer.copyRect(dx, dy, src, from);
+    };
+    piece(WakuTateImage, {0, 0, 4, H + 4}, x - 4 + e, Y - 2);
+    piece(WakuTateImage, {4, 0, 4, H + 4}, x + w - e, Y - 2);
+    piece(WakuYokoImage, {2, 0, half, 4}, x - 2 + e, Y - 4);
+    piece(WakuYokoImage, {WakuYokoHalfX, 0, half, 4}, CardCenterX, Y - 4);
+    piece(WakuYokoImage, {1, 1, 1, 1}, x - 3 + e, Y - 3);
+    piece(WakuYokoImage, {NamiW - 2, 1, 1, 1}, x + w + 2 - e, Y - 3);
+    piece(WakuYokoImage, {2, 4, half, 4}, x - 2 + e, Y + H);
+    piece(WakuYokoImage, {WakuYokoHalfX, 4, half, 4}, CardCenterX, Y + H);
+    piece(WakuYokoImage, {1, 6, 1, 1}, x - 3 + e, Y + H + 2);
+    piece(WakuYokoImage, {NamiW - 2, 6, 1, 1}, x + w + 2 - e, Y + H + 2);
+
+    if (flush) FlushFrameRect(NamiX, NamiY, NamiW, NamiH);
+}
+
+void TQuorixFM::ShowCardInfo(int number) {
+    LabelNo.setCaption("CARD." + IntToZeroStr(number, 3));
+    if (number < 1 || Seen.at(std::size_t(number))) {
+        LabelTittle.setCaption(CardText[7 * number + 1]);
+        std::string reading;
+        GetCardReading(number, reading);
+        LabelKaisetu.setCaption(reading);
+    } else {
+        LabelTittle.setCaption(UnseenTitle());
+        LabelKaisetu.setCaption(UnseenReading());
+    }
+}
+
+void TQuorixFM::ShowCardLabels(bool visible) {
+    for (plat::Label* label : {&LabelNo, &LabelTittle, &LabelKaisetu}) label->setVisible(visible);
+    if (visible) DrawButton(HomePageButton, CardLine(CurrentCard, 4).empty() ? 0 : 1);
+}

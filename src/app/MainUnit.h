@@ -172,6 +172,9 @@ public:
     void ShowCardInfo(int number);
     void ShowCardLabels(bool visible);
 
+    // Creator page (cards/CreatorLink.cpp).
+    void OpenCreatorPage(const std::string& url);
+
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();
     void AnimateStep();

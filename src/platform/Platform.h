@@ -14,6 +14,7 @@ struct Platform {
     Random& random;
     SoundOutput& sound;
     MessageBox& messages;
+    Browser& browser;
     const ResourceTable& resources;
     std::string programPath;  // full path of the running program file
 };

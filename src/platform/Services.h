@@ -77,6 +77,13 @@ public:
     virtual void stop() = 0;
 };
 
+// Opens an address with the desktop's default action.
+class Browser {
+public:
+    virtual ~Browser() = default;
+    virtual void shellOpen(const std::string& url) = 0;
+};
+
 class MessageBox {
 public:
     virtual ~MessageBox() = default;

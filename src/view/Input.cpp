@@ -68,6 +68,13 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
         AnimStep = 3;
         return;
     }
+    if (InRow(t[HomePageButton], x, y)) {
+        if (t[HomePageButton].State != 1) return;
+        DrawButton(HomePageButton, 2);
+        PlaySoundIndex(10);
+        AnimStep = 550;
+        return;
+    }
     if (InRow(t[HiddenButton], x, y) && (t[HiddenButton].State == 1 || t[HiddenButton].State == 3)) {
         HiddenToggleAction();
         return;

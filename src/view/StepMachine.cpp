@@ -23,6 +23,7 @@ void TQuorixFM::AnimateStep() {
     switch (AnimStep) {
     case 0: case 1: case 2: case 3:
     case 500: case 501: case 502: case 503: case 504: case 505: case 506:
+    case 550: case 551: case 552: case 553: case 554: case 555: case 556:
         DrawLightFrame();
         if (AnimStep >= 500) ++AnimStep;
         break;
@@ -31,6 +32,15 @@ void TQuorixFM::AnimateStep() {
         AnimStep = 0;
         ReleaseButtons();
         break;
+    case 557: {
+        if (StayOnTop) p_.window.minimize();
+        DrawLightFrame();
+        const std::string& page = CardLine(CurrentCard, 4);
+        OpenCreatorPage(page.substr(0, 255));
+        AnimStep = 0;
+        ReleaseButtons();
+        break;
+    }
     case 999:
         HiddenShown = false;
         FlushLightArea();

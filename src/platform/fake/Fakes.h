@@ -82,6 +82,12 @@ public:
     int stops = 0;
 };
 
+class FakeBrowser : public Browser {
+public:
+    void shellOpen(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
 class FakeMessageBox : public MessageBox {
 public:
     void show(const std::string& m) override { messages.push_back(m); }
@@ -96,8 +102,9 @@ struct FakePlatform {
     FakeRandom random;
     FakeSound sound;
     FakeMessageBox messages;
+    FakeBrowser browser;
     Platform platform(const ResourceTable& resources, std::string programPath = "/opt/velmoracle/velmoracle") {
-        return Platform{window, screen, clock, random, sound, messages, resources, std::move(programPath)};
+        return Platform{window, screen, clock, random, sound, messages, browser, resources, std::move(programPath)};
     }
 };
 

@@ -1,0 +1,130 @@
+#include <cstring>
+
+#include "platform/Bitmap.h"
+
+namespace plat {
+
+namespace {
+
+std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
+}
+std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
+}
+
+void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
+    constexpr std::size_t fileHeader = 14;
+    if (f.size() < fileHeader + 12 || f[0] != 'B' || f[1] != 'M') return false;
+    const std::uint32_t offBits = u32(f, 10);
+    const std::uint32_t infoSize = u32(f, 14);
+    if (infoSize < 12 || f.size() < fileHeader + infoSize) return false;
+
+    std::int64_t width, height;
+    unsigned bpp, paletteEntrySize;
+    std::uint32_t compression = 0, colorsUsed = 0;
+    if (infoSize == 12) {  // OS/2 core header
+        width = u16(f, 18);
+        height = std::int16_t(u16(f, 20));
+        bpp = u16(f, 24);
+        paletteEntrySize = 3;
+    } else {
+        if (infoSize < 40) return false;
+        width = std::int32_t(u32(f, 18));
+        height = std::int32_t(u32(f, 22));
+        bpp = u16(f, 28);
+        compression = u32(f, 30);
+        colorsUsed = u32(f, 46);
+        paletteEntrySize = 4;
+    }
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return false;
+    if (compression != 0) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+
+    std::vector<Color> palette;
+    if (bpp <= 8) {
+        std::size_t n = colorsUsed ? colorsUsed : (1u << bpp);
+        if (n > 256) return false;
+        const std::size_t at = fileHeader + infoSize;
+        if (f.size() < at + n * paletteEntrySize) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t e = at + i * paletteEntrySize;
+            palette.push_back(Color(f[e + 2]) | Color(f[e + 1]) << 8 | Color(f[e]) << 16);
+        }
+    }
+
+    const std::size_t rowBytes = (std::size_t(width) * bpp + 31) / 32 * 4;
+    if (offBits > f.size() || f.size() - offBits < rowBytes * std::size_t(height)) return false;
+
+    out.setSize(int(width), int(height));
+    for (int y = 0; y < int(height); ++y) {
+        const std::uint8_t* in = f.data() + offBits + rowBytes * std::size_t(topDown ? y : height - 1 - y);
+        std::uint8_t* o = out.scanLine(y);
+        if (bpp == 24) {
+            std::memcpy(o, in, out.stride());
+            continue;
+        }
+        for (int x = 0; x < int(width); ++x) {
+            if (bpp == 32) {
+                std::memcpy(o + x * 3, in + x * 4, 3);
+                continue;
+            }
+            unsigned index;
+            if (bpp == 8) index = in[x];
+            else if (bpp == 4) index = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+            else index = (in[x / 8] >> (7 - x % 8)) & 1;
+            out.setPixel(x, y, index < palette.size() ? palette[index] : 0);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readBmp(std::span<const std::uint8_t> file, Bitmap& out) {
+    if (parse(file, out)) return true;
+    out = Bitmap();
+    return false;
+}
+
+std::vector<std::uint8_t> writeBmp24(const Bitmap& bmp) {
+    const std::size_t rowBytes = (bmp.stride() + 3) / 4 * 4;
+    const std::uint32_t imageSize = std::uint32_t(rowBytes * std::size_t(bmp.height()));
+    std::vector<std::uint8_t> b;
+    b.reserve(54 + imageSize);
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, 54 + imageSize);
+    put32(b, 0);
+    put32(b, 54);
+    put32(b, 40);
+    put32(b, std::uint32_t(bmp.width()));
+    put32(b, std::uint32_t(bmp.height()));
+    put16(b, 1);
+    put16(b, 24);
+    put32(b, 0);
+    put32(b, imageSize);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    for (int y = bmp.height() - 1; y >= 0; --y) {
+        const std::uint8_t* row = bmp.scanLine(y);
+        b.insert(b.end(), row, row + bmp.stride());
+        b.insert(b.end(), rowBytes - bmp.stride(), 0);
+    }
+    return b;
+}
+
+}  // namespace plat

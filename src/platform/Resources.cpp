@@ -1,0 +1,28 @@
+#include "platform/Resources.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+}  // namespace
+
+const ResourceEntry* ResourceTable::find(std::string_view type, std::string_view name) const {
+    for (const ResourceEntry& e : entries_)
+        if (sameText(e.type, type) && sameText(e.name, name)) return &e;
+    return nullptr;
+}
+
+std::span<const std::uint8_t> ResourceTable::open(std::string_view type, std::string_view name) const {
+    if (const ResourceEntry* e = find(type, name)) return e->data;
+    throw EResNotFound("Resource " + std::string(name) + " of type " + std::string(type) + " not found");
+}
+
+}  // namespace plat

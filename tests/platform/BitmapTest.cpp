@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "Pictures.h"
+#include "platform/Bitmap.h"
+
+using pictures::fromRows;
+using pictures::toRows;
+using plat::Bitmap;
+using plat::Rect;
+using Rows = std::vector<std::string>;
+
+TEST(Bitmap, PixelLayoutIsBlueGreenRedWithColorAsBbggrr) {
+    Bitmap b(2, 2);
+    b.setPixel(1, 1, 0x00112233);
+    const std::uint8_t* p = b.scanLine(1) + 3;
+    EXPECT_EQ(p[0], 0x11);
+    EXPECT_EQ(p[1], 0x22);
+    EXPECT_EQ(p[2], 0x33);
+    EXPECT_EQ(b.pixel(1, 1), 0x00112233u);
+    EXPECT_EQ(b.pixel(0, 0), 0u);
+}
+
+TEST(Bitmap, OutsideReadsAllBitsAndIgnoresWrites) {
+    Bitmap b(3, 2);
+    const Bitmap before = b;
+    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {-5, 9}}) {
+        EXPECT_EQ(b.pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+        b.setPixel(x, y, 0x123456);
+    }
+    EXPECT_EQ(b, before);
+    EXPECT_EQ(Bitmap().pixel(0, 0), 0xFFFFFFFFu);
+}
+
+TEST(Bitmap, SetSizeMakesEveryPixelBlack) {
+    Bitmap b(2, 2);
+    b.fill(0xFFFFFF);
+    b.setSize(3, 1);
+    EXPECT_EQ(toRows(b), Rows({std::string(3, '\0')}));
+}
+
+struct CopyCase {
+    const char* name;
+    int dx, dy;
+    Rect src;
+    Rows expected;
+};
+
+class CopyRect : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyRect, ClipsAgainstSourceAndDestination) {
+    const CopyCase& c = GetParam();
+    const Bitmap src = fromRows({"abc", "def", "ghi"});
+    Bitmap dst = fromRows({"....", "....", "....", "...."});
+    dst.copyRect(c.dx, c.dy, src, c.src);
+    EXPECT_EQ(toRows(dst), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyRect,
+    testing::Values(
+        CopyCase{"Inside", 1, 1, {0, 0, 2, 2}, {"....", ".ab.", ".de.", "...."}},
+        CopyCase{"NegativeDestination", -1, -1, {0, 0, 3, 3}, {"ef..", "hi..", "....", "...."}},
+        CopyCase{"SourceRectBeforeSource", 0, 0, {-1, -1, 3, 3}, {"....", ".ab.", ".de.", "...."}},
+        CopyCase{"SourceRectPastSource", 0, 0, {1, 1, 5, 5}, {"ef..", "hi..", "....", "...."}},
+        CopyCase{"PastDestinationEdges", 2, 3, {0, 0, 3, 3}, {"....", "....", "....", "..ab"}},
+        CopyCase{"BothClipped", -2, 2, {-1, 0, 4, 3}, {"....", "....", "bc..", "ef.."}},
+        CopyCase{"EntirelyOutside", 4, 0, {0, 0, 3, 3}, {"....", "....", "....", "...."}},
+        CopyCase{"EmptyRect", 0, 0, {0, 0, 0, 3}, {"....", "....", "....", "...."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SelfCase {
+    const char* name;
+    Rows start;
+    int dx, dy;
+    Rect src;
+    Rows expected;
+};
+
+class CopyRectSelf : public testing::TestWithParam<SelfCase> {};
+
+TEST_P(CopyRectSelf, OverlapIsCopiedAsIfFromACopy) {
+    const SelfCase& c = GetParam();
+    Bitmap b = fromRows(c.start);
+    b.copyRect(c.dx, c.dy, b, c.src);
+    EXPECT_EQ(toRows(b), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyRectSelf,
+    testing::Values(
+        SelfCase{"Right", {"abcde"}, 1, 0, {0, 0, 4, 1}, {"aabcd"}},
+        SelfCase{"Left", {"abcde"}, 0, 0, {1, 0, 4, 1}, {"bcdee"}},
+        SelfCase{"Down", {"a", "b", "c", "d", "e"}, 0, 1, {0, 0, 1, 4}, {"a", "a", "b", "c", "d"}},
+        SelfCase{"Up", {"a", "b", "c", "d", "e"}, 0, 0, {0, 1, 1, 4}, {"b", "c", "d", "e", "e"}},
+        SelfCase{"DiagonalDown", {"abc", "def", "ghi"}, 1, 1, {0, 0, 3, 3}, {"abc", "dab", "gde"}},
+        SelfCase{"DiagonalUp", {"abc", "def", "ghi"}, 0, 0, {1, 1, 2, 2}, {"efc", "hif", "ghi"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bitmap, DrawPlacesTheWholeSource) {
+    Bitmap b = fromRows({"....", "...."});
+    b.draw(3, 1, fromRows({"xy", "zw"}));
+    EXPECT_EQ(toRows(b), Rows({"....", "...x"}));
+}
+
+struct StretchCase {
+    const char* name;
+    Rows src;
+    Rect srcRect;
+    Rows dst;
+    Rect dstRect;
+    Rows expected;
+};
+
+class StretchRect : public testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchRect, TakesTheNearestSourcePixelAndClipsToDestination) {
+    const StretchCase& c = GetParam();
+    Bitmap dst = fromRows(c.dst);
+    dst.stretchRect(c.dstRect, fromRows(c.src), c.srcRect);
+    EXPECT_EQ(toRows(dst), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchRect,
+    testing::Values(
+        StretchCase{"Double", {"abcd"}, {0, 0, 4, 1}, {"........"}, {0, 0, 8, 1}, {"aabbccdd"}},
+        StretchCase{"Halve", {"abcd"}, {0, 0, 4, 1}, {"...."}, {1, 0, 2, 1}, {".ac."}},
+        StretchCase{"ThreeToFive", {"abc"}, {0, 0, 3, 1}, {"......"}, {0, 0, 5, 1}, {"aabbc."}},
+        StretchCase{"ThreeToTwo", {"abc"}, {0, 0, 3, 1}, {".."}, {0, 0, 2, 1}, {"ab"}},
+        StretchCase{"Vertical", {"a", "b"}, {0, 0, 1, 2}, {".", ".", ".", "."}, {0, 0, 1, 3}, {"a", "a", "b", "."}},
+        StretchCase{"SourceOffset", {"abcd"}, {1, 0, 2, 1}, {"...."}, {0, 0, 4, 1}, {"bbcc"}},
+        StretchCase{"ClippedLeftKeepsMapping", {"abcd"}, {0, 0, 4, 1}, {"...."}, {-2, 0, 8, 1}, {"bbcc"}},
+        StretchCase{"ClippedRight", {"ab"}, {0, 0, 2, 1}, {"..."}, {1, 0, 4, 1}, {".aa"}},
+        StretchCase{"Both", {"ab", "cd"}, {0, 0, 2, 2}, {"....", "....", "...."}, {0, 1, 4, 2},
+                    {"....", "aabb", "ccdd"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bitmap, StretchFromItselfReadsTheOriginalPixels) {
+    Bitmap b = fromRows({"abcd"});
+    b.stretchRect({0, 0, 4, 1}, b, {0, 0, 2, 1});
+    EXPECT_EQ(toRows(b), Rows({"aabb"}));
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/Bitmap.h"
+#include "platform/Resources.h"
+
+using plat::Bitmap;
+
+namespace {
+
+// A flat picture of one colour, encoded by libjpeg itself at top quality.
+std::vector<std::uint8_t> flatJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row;
+    for (int x = 0; x < w; ++x) row.insert(row.end(), {r, g, b});
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(mem, mem + size);
+    jpeg_destroy_compress(&c);
+    std::free(mem);
+    return out;
+}
+
+}  // namespace
+
+TEST(DecodeJpeg, KeepsSizeAndColourOrder) {
+    Bitmap b;
+    ASSERT_TRUE(plat::decodeJpeg(flatJpeg(21, 13, 200, 40, 10), b));
+    ASSERT_EQ(b.width(), 21);
+    ASSERT_EQ(b.height(), 13);
+    for (auto [x, y] : {std::pair{0, 0}, {20, 12}, {10, 6}}) {
+        const plat::Color c = b.pixel(x, y);
+        EXPECT_NEAR(int(c & 0xFF), 200, 2);
+        EXPECT_NEAR(int(c >> 8 & 0xFF), 40, 2);
+        EXPECT_NEAR(int(c >> 16 & 0xFF), 10, 2);
+    }
+}
+
+TEST(DecodeJpeg, BasePictureAtFullSize) {
+    Bitmap b;
+    ASSERT_TRUE(plat::decodeJpeg(plat::ResourceTable::builtIn().open("JPG", "Base"), b));
+    EXPECT_EQ(b.width(), 737);
+    EXPECT_EQ(b.height(), 584);
+}
+
+TEST(DecodeJpeg, BadDataGivesFalseAndAnEmptyBitmap) {
+    const std::vector<std::uint8_t> good = flatJpeg(16, 16, 1, 2, 3);
+    std::vector<std::uint8_t> garbage(300);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
+    std::vector<std::uint8_t> noHeight = good;
+    for (std::size_t i = 0; i + 8 < noHeight.size(); ++i)
+        if (noHeight[i] == 0xFF && noHeight[i + 1] == 0xC0) {
+            noHeight[i + 5] = noHeight[i + 6] = 0;  // frame height 0
+            break;
+        }
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"empty", {}},
+        {"garbage", garbage},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 4)},
+        {"frame height 0", noHeight},
+    };
+    for (const auto& [name, file] : cases) {
+        Bitmap b(5, 5);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(plat::decodeJpeg(file, b)) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_TRUE(b.empty()) << name;
+    }
+}

@@ -1,0 +1,101 @@
+#include <memory>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/MainUnit.h"
+#include "platform/Guard.h"
+#include "platform/Platform.h"
+#include "platform/SystemServices.h"
+#include "platform/qt/FormLink.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/Peers.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtScreen.h"
+#include "platform/qt/QtSound.h"
+#include "platform/qt/QtWindow.h"
+#include "platform/qt/SingleInstance.h"
+
+namespace {
+
+// A Wayland client can neither place nor drag its own window: run on XWayland.
+void preferX11() {
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QIcon iconFrom(const plat::ResourceTable& resources) {
+    const plat::ResourceEntry* entry = resources.find("ICON", "MAINICON");
+    if (!entry) return {};
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(entry->data.data()),
+                                               qsizetype(entry->data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    QIcon icon;
+    do {
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    preferX11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmoracle"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    plat::qt::QtMessageBox messages;
+    plat::qt::FormLink link(messages);
+    plat::qt::QtWindow window(link);
+    messages.setParent(&window);
+
+    plat::qt::SingleInstance instance;
+    if (instance.handedOver()) return 0;
+    instance.listen([&window] { window.bringToFront(); });
+    plat::qt::QtScreen screen;
+    plat::qt::QtSound sound;
+    plat::SystemClock clock;
+    plat::SystemRandom random;
+    plat::qt::QtBrowser browser;
+    const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
+    plat::Platform platform{window, screen,  clock,     random,
+                            sound,  messages, browser, resources,
+                            QCoreApplication::applicationFilePath().toStdString()};
+
+    auto form = std::make_unique<TQuorixFM>(platform);
+    link.attach(*form);
+    {
+        // Peers go before the form does.
+        plat::qt::TimerPeer timer(form->Timer1, link);
+        plat::qt::LabelPeer title(form->LabelTittle, window, link);
+        plat::qt::LabelPeer number(form->LabelNo, window, link);
+        plat::qt::LabelPeer reading(form->LabelKaisetu, window, link);
+        plat::qt::MemoPeer memo(form->Memo1, window, link);
+        plat::qt::LabelPeer creator(form->LabelCreator, window, link);
+
+        // An error in start-up is shown, and the window still opens.
+        plat::guarded(messages, [&] { form->FormCreate(); });
+
+        window.setWindowIcon(iconFrom(resources));
+        if (!window.positioned()) {
+            const QSize s = app.primaryScreen()->size();
+            window.setPosition((s.width() - window.width()) / 2, (s.height() - window.height()) / 2 - 6);
+        }
+        window.paintFromForm();
+        link.start();
+        window.show();
+
+        const int status = app.exec();
+        link.end();
+        if (status != 0) return status;
+    }
+    return 0;
+}

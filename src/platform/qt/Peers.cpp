@@ -1,0 +1,246 @@
+#include "platform/qt/Peers.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "platform/ShiftJis.h"
+#include "platform/qt/Input.h"
+#include "platform/qt/QtWindow.h"
+
+namespace plat::qt {
+
+QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+QFont toQFont(const Font& font) {
+    QString family = QString::fromStdString(font.name);
+    if (family == QStringLiteral("ＭＳ ゴシック")) family = QStringLiteral("IPAGothic");
+    else if (family == QStringLiteral("ＭＳ Ｐゴシック")) family = QStringLiteral("IPAPGothic");
+    else if (family == QStringLiteral("ＭＳ 明朝")) family = QStringLiteral("IPAMincho");
+    else if (family == QStringLiteral("ＭＳ Ｐ明朝")) family = QStringLiteral("IPAPMincho");
+    QFont f(family);
+    f.setPixelSize(font.height > 0 ? font.height : 12);
+    f.setStyleStrategy(QFont::PreferMatch);
+    return f;
+}
+
+QString fromSjis(const std::string& sjis) {
+    QString s = QString::fromStdString(sjisToUtf8(sjis));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+
+std::string toSjis(const QString& text) {
+    QString s = text;
+    s.replace(QChar(0x2029), QChar('\n'));
+    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return utf8ToSjis(s.toStdString());
+}
+
+namespace {
+
+void applyColors(QWidget* w, const Control& c, QPalette::ColorRole back, QPalette::ColorRole text) {
+    QPalette pal = w->palette();
+    pal.setColor(back, toQColor(c.color()));
+    pal.setColor(text, toQColor(c.font().color));
+    w->setPalette(pal);
+}
+
+void applyBounds(QWidget* w, const Control& c) {
+    const QRect r(c.left(), c.top(), c.width(), c.height());
+    if (w->geometry() != r) w->setGeometry(r);
+    if (w->font() != toQFont(c.font())) w->setFont(toQFont(c.font()));
+    if (w->isVisibleTo(w->parentWidget()) != c.visible()) w->setVisible(c.visible());
+}
+
+}  // namespace
+
+// ---- label ----
+
+LabelPeer::LabelPeer(Label& label, QtWindow& window, FormLink& link)
+    : QLabel(&window), label_(label), window_(window), link_(link) {
+    setTextFormat(Qt::PlainText);
+    setMargin(0);
+    setIndent(0);
+    setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    label_.attach(this);
+}
+
+LabelPeer::~LabelPeer() { label_.attach(nullptr); }
+
+void LabelPeer::changed() {
+    applyColors(this, label_, QPalette::Window, QPalette::WindowText);
+    Qt::Alignment a = label_.alignment() == Alignment::Center ? Qt::AlignHCenter
+                    : label_.alignment() == Alignment::Right  ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
+    a |= label_.layout() == TextLayout::Center ? Qt::AlignVCenter
+       : label_.layout() == TextLayout::Bottom ? Qt::AlignBottom
+                                               : Qt::AlignTop;
+    if (alignment() != a) setAlignment(a);
+    if (wordWrap() != label_.wordWrap()) setWordWrap(label_.wordWrap());
+    const QString caption = fromSjis(label_.caption());
+    if (text() != caption) setText(caption);
+    applyBounds(this, label_);
+}
+
+void LabelPeer::noteOrigin(QMouseEvent* e) {
+    window_.noteOrigin((e->globalPosition() - e->position()).toPoint() - pos());
+}
+
+void LabelPeer::mousePressEvent(QMouseEvent* e) {
+    noteOrigin(e);
+    const auto b = mouseButton(e->button());
+    const auto s = shiftState(e->modifiers(), e->buttons());
+    const int x = int(e->position().x()), y = int(e->position().y());
+    link_.run([&] { if (label_.onMouseDown) label_.onMouseDown(b, s, x, y); });
+    e->accept();
+}
+
+void LabelPeer::mouseMoveEvent(QMouseEvent* e) {
+    noteOrigin(e);
+    const auto s = shiftState(e->modifiers(), e->buttons());
+    const int x = int(e->position().x()), y = int(e->position().y());
+    link_.run([&] { if (label_.onMouseMove) label_.onMouseMove(s, x, y); });
+    e->accept();
+}
+
+void LabelPeer::mouseReleaseEvent(QMouseEvent* e) {
+    noteOrigin(e);
+    const auto b = mouseButton(e->button());
+    const auto s = shiftState(e->modifiers(), e->buttons());
+    const int x = int(e->position().x()), y = int(e->position().y());
+    link_.run([&] { if (label_.onMouseUp) label_.onMouseUp(b, s, x, y); });
+    e->accept();
+}
+
+// ---- memo ----
+
+MemoPeer::MemoPeer(Memo& memo, QtWindow& window, FormLink& link)
+    : QPlainTextEdit(&window), memo_(memo), link_(link) {
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(1);
+    viewport()->setAutoFillBackground(true);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    window.previewKeysOf(this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { userChanged(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { caretMoved(); });
+    memo_.attach(this);
+}
+
+MemoPeer::~MemoPeer() { memo_.attach(nullptr); }
+
+void MemoPeer::setShownText(const QString& text, int caret) {
+    updating_ = true;
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(caret, 0, int(text.size())));
+    setTextCursor(c);
+    shown_ = text;
+    caret_ = c.position();
+    updating_ = false;
+}
+
+void MemoPeer::changed() {
+    if (updating_) return;
+    applyColors(this, memo_, QPalette::Base, QPalette::Text);
+    applyColors(viewport(), memo_, QPalette::Base, QPalette::Text);
+    if (isReadOnly() != memo_.readOnly()) {
+        setReadOnly(memo_.readOnly());
+        // Input methods stay on while read-only changes back and forth.
+        setAttribute(Qt::WA_InputMethodEnabled, true);
+    }
+    if (memo_.text() != text_) {
+        text_ = memo_.text();
+        setShownText(fromSjis(text_), caretPosition(memo_.selStart()));
+        selStart_ = memo_.selStart();
+    } else if (memo_.selStart() != selStart_) {
+        selStart_ = memo_.selStart();
+        updating_ = true;
+        QTextCursor c = textCursor();
+        c.setPosition(caretPosition(selStart_));
+        setTextCursor(c);
+        caret_ = c.position();
+        updating_ = false;
+    }
+    applyBounds(this, memo_);
+    if (memo_.focusRequests() != focusRequests_) {
+        focusRequests_ = memo_.focusRequests();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+int MemoPeer::caretBytes(int utf16Pos) const {
+    return int(toSjis(toPlainText().left(utf16Pos)).size());
+}
+
+int MemoPeer::caretPosition(int bytes) const {
+    // The longest prefix of the shown text that fits in the given number of bytes.
+    const QString s = toPlainText();
+    int pos = 0, used = 0;
+    while (pos < s.size()) {
+        int next = pos + (s[pos].isHighSurrogate() && pos + 1 < s.size() ? 2 : 1);
+        used += int(toSjis(s.mid(pos, next - pos)).size());
+        if (used > bytes) break;
+        pos = next;
+    }
+    return pos;
+}
+
+void MemoPeer::caretMoved() {
+    if (updating_) return;
+    if (toPlainText() == shown_) caret_ = textCursor().position();
+}
+
+void MemoPeer::userChanged() {
+    if (updating_) return;
+    const QString now = toPlainText();
+    if (now == shown_) return;
+    std::string sjis = toSjis(now);
+    const int limit = memo_.maxLength();
+    if (limit > 0 && int(sjis.size()) > limit) {
+        // Over the limit in Shift-JIS bytes: the edit does not happen.
+        setShownText(shown_, caret_);
+        return;
+    }
+    const int caret = caretBytes(textCursor().position());
+    shown_ = now;
+    caret_ = textCursor().position();
+    text_ = sjis;
+    selStart_ = caret;
+    link_.run([&] { memo_.userEdited(std::move(sjis), caret); });
+}
+
+void MemoPeer::mousePressEvent(QMouseEvent* e) {
+    const auto b = mouseButton(e->button());
+    const auto s = shiftState(e->modifiers(), e->buttons());
+    const int x = int(e->position().x()), y = int(e->position().y());
+    link_.run([&] { if (memo_.onMouseDown) memo_.onMouseDown(b, s, x, y); });
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+// ---- timer ----
+
+TimerPeer::TimerPeer(Timer& timer, FormLink& link) : timer_(timer), link_(link) {
+    qtimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&qtimer_, &QTimer::timeout, [this] { link_.run([this] { timer_.fire(); }); });
+    timer_.attach(this);
+}
+
+TimerPeer::~TimerPeer() { timer_.attach(nullptr); }
+
+void TimerPeer::changed() {
+    const bool on = timer_.enabled() && timer_.interval() > 0;
+    if (!on) {
+        qtimer_.stop();
+    } else if (!qtimer_.isActive() || qtimer_.interval() != timer_.interval()) {
+        qtimer_.start(timer_.interval());
+    }
+}
+
+}  // namespace plat::qt

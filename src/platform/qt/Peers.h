@@ -1,0 +1,81 @@
+#pragma once
+#include <string>
+
+#include <QFont>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "platform/Components.h"
+#include "platform/qt/FormLink.h"
+
+namespace plat::qt {
+
+class QtWindow;
+
+QColor toQColor(Color c);
+// The toolkit's font names mapped to the fonts this desktop has.
+QFont toQFont(const Font& font);
+// Shift-JIS text with CR LF line breaks and the Qt text with LF ones.
+QString fromSjis(const std::string& sjis);
+std::string toSjis(const QString& text);
+
+class LabelPeer : public QLabel, public Peer {
+public:
+    LabelPeer(Label& label, QtWindow& window, FormLink& link);
+    ~LabelPeer() override;
+    void changed() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+private:
+    void noteOrigin(QMouseEvent* e);
+
+    Label& label_;
+    QtWindow& window_;
+    FormLink& link_;
+};
+
+class MemoPeer : public QPlainTextEdit, public Peer {
+public:
+    MemoPeer(Memo& memo, QtWindow& window, FormLink& link);
+    ~MemoPeer() override;
+    void changed() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void setShownText(const QString& text, int caret);
+    void userChanged();
+    void caretMoved();
+    int caretBytes(int utf16Pos) const;
+    int caretPosition(int bytes) const;
+
+    Memo& memo_;
+    FormLink& link_;
+    std::string text_;   // the text as last agreed with the memo, Shift-JIS
+    QString shown_;      // the same as shown
+    int caret_ = 0;      // caret in shown_, kept while no edit is under way
+    int selStart_ = -1;  // the memo's caret as last applied
+    int focusRequests_ = 0;
+    bool updating_ = false;
+};
+
+class TimerPeer : public Peer {
+public:
+    TimerPeer(Timer& timer, FormLink& link);
+    ~TimerPeer() override;
+    void changed() override;
+
+private:
+    Timer& timer_;
+    FormLink& link_;
+    QTimer qtimer_;
+};
+
+}  // namespace plat::qt

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Regenerate every resource of the program into resources/ and write the manifest.
+
+Usage (from anywhere): /usr/bin/python3 tools/genres/generate.py
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from PIL import Image  # noqa: E402
+
+import layout as L  # noqa: E402
+from lib import OUT, RES, bmp_bytes, decode_jpeg, jpeg_bytes, write  # noqa: E402
+import base  # noqa: E402
+
+manifest = []
+pictures = []   # (name, PIL image as the program decodes it) for the contact sheet
+
+
+def add(kind, name, rel, data, picture=None):
+    write(rel, data)
+    manifest.append((kind, name, rel))
+    if picture is not None:
+        pictures.append((name, picture))
+
+
+def add_jpeg(name, rel, im, quality=95):
+    data = jpeg_bytes(im, quality)
+    dec = decode_jpeg(data)
+    add("JPG", name, rel, data, dec)
+    return dec
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    nami = base.nami_image()
+    nami_dec = add_jpeg("NAMI", "pictures/nami.jpg", nami)
+    tate, yoko, pal = base.waku_images()
+    add("BMP", "WAKUTATE", "pictures/wakutate.bmp", bmp_bytes(tate, 4, pal), base._p2rgb(tate, pal))
+    add("BMP", "WAKUYOKO", "pictures/wakuyoko.bmp", bmp_bytes(yoko, 4, pal), base._p2rgb(yoko, pal))
+    base_img = base.base_image(nami_dec, (tate, yoko, pal))
+    base_dec = add_jpeg("BASE", "pictures/base.jpg", base_img, 95)
+    mask = base.mask_image().point(lambda v: 1 if v else 0)
+    add("BMP", "BASEMSK", "pictures/basemsk.bmp", bmp_bytes(mask, 1, [(0, 0, 0), (255, 255, 255)]),
+        mask.point(lambda v: 255 * v).convert("RGB"))
+    star = Image.new("L", (3, 3), 1)
+    add("BMP", "STAR", "pictures/star.bmp", bmp_bytes(star, 1, [(0, 0, 0), (255, 255, 255)]),
+        Image.new("RGB", (3, 3), (255, 255, 255)))
+
+    import buttons
+    import mascot
+    import cards
+    import extras
+
+    add_jpeg("BUTTON", "pictures/button.jpg", buttons.button_image(base_dec), 100)
+    add_jpeg("MASCOT", "pictures/mascot.jpg", mascot.mascot_image(base_dec), 100)
+    card_dec = {}
+    for num, hidden, im in cards.all_cards():
+        name = ("HC%03d" if hidden else "C%03d") % num
+        card_dec[name] = add_jpeg(name, f"pictures/{name.lower()}.jpg", im, 92)
+    add_jpeg("QUEST", "pictures/quest.jpg", cards.quest_image(), 95)
+    for p in range(3):
+        add_jpeg("INDEX%02d" % p, "pictures/index%02d.jpg" % p, cards.index_page(p, card_dec), 95)
+
+    import cardtext
+    add("TXT", "CARDT", "text/cardt.txt", cardtext.card_text_bytes())
+    import sounds
+    for name, data in sounds.all_sounds():
+        add("WAV", name, f"sounds/{name.lower()}.wav", data)
+    for i, data in enumerate(extras.cursors(), 1):
+        add("CURSOR", "CR%d" % i, "cursors/cr%d.cur" % i, data)
+    add("ICON", "MAINICON", "icons/mainicon.ico", extras.icon())
+
+    with open(os.path.join(RES, "manifest.txt"), "w", encoding="ascii", newline="\n") as f:
+        f.write("# TYPE\tNAME\tFILE (relative to this folder); written by tools/genres/generate.py\n")
+        for kind, name, rel in manifest:
+            f.write(f"{kind}\t{name}\t{rel}\n")
+    extras.contact_sheet(pictures, os.path.join(OUT, "contact-sheet.png"))
+    extras.preview(base_dec, dict(pictures), os.path.join(OUT, "preview.png"))
+
+
+if __name__ == "__main__":
+    main()

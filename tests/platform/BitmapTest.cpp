@@ -45,19 +45,8 @@ struct CopyCase {
     Rows expected;
 };
 
-class CopyRect : public testing::TestWithParam<CopyCase> {};
-
-TEST_P(CopyRect, ClipsAgainstSourceAndDestination) {
-    const CopyCase& c = GetParam();
-    const Bitmap src = fromRows({"abc", "def", "ghi"});
-    Bitmap dst = fromRows({"....", "....", "....", "...."});
-    dst.copyRect(c.dx, c.dy, src, c.src);
-    EXPECT_EQ(toRows(dst), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyRect,
-    testing::Values(
+TEST(Bitmap, CopyRectClipsAgainstSourceAndDestination) {
+    const CopyCase cases[] = {
         CopyCase{"Inside", 1, 1, {0, 0, 2, 2}, {"....", ".ab.", ".de.", "...."}},
         CopyCase{"NegativeDestination", -1, -1, {0, 0, 3, 3}, {"ef..", "hi..", "....", "...."}},
         CopyCase{"SourceRectBeforeSource", 0, 0, {-1, -1, 3, 3}, {"....", ".ab.", ".de.", "...."}},
@@ -65,8 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"PastDestinationEdges", 2, 3, {0, 0, 3, 3}, {"....", "....", "....", "..ab"}},
         CopyCase{"BothClipped", -2, 2, {-1, 0, 4, 3}, {"....", "....", "bc..", "ef.."}},
         CopyCase{"EntirelyOutside", 4, 0, {0, 0, 3, 3}, {"....", "....", "....", "...."}},
-        CopyCase{"EmptyRect", 0, 0, {0, 0, 0, 3}, {"....", "....", "....", "...."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CopyCase{"EmptyRect", 0, 0, {0, 0, 0, 3}, {"....", "....", "....", "...."}},
+    };
+    const Bitmap src = fromRows({"abc", "def", "ghi"});
+    for (const CopyCase& c : cases) {
+        Bitmap dst = fromRows({"....", "....", "....", "...."});
+        dst.copyRect(c.dx, c.dy, src, c.src);
+        EXPECT_EQ(toRows(dst), c.expected) << c.name;
+    }
+}
 
 struct SelfCase {
     const char* name;
@@ -76,25 +72,21 @@ struct SelfCase {
     Rows expected;
 };
 
-class CopyRectSelf : public testing::TestWithParam<SelfCase> {};
-
-TEST_P(CopyRectSelf, OverlapIsCopiedAsIfFromACopy) {
-    const SelfCase& c = GetParam();
-    Bitmap b = fromRows(c.start);
-    b.copyRect(c.dx, c.dy, b, c.src);
-    EXPECT_EQ(toRows(b), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyRectSelf,
-    testing::Values(
+TEST(Bitmap, CopyRectWithinItselfCopiesAsIfFromACopy) {
+    const SelfCase cases[] = {
         SelfCase{"Right", {"abcde"}, 1, 0, {0, 0, 4, 1}, {"aabcd"}},
         SelfCase{"Left", {"abcde"}, 0, 0, {1, 0, 4, 1}, {"bcdee"}},
         SelfCase{"Down", {"a", "b", "c", "d", "e"}, 0, 1, {0, 0, 1, 4}, {"a", "a", "b", "c", "d"}},
         SelfCase{"Up", {"a", "b", "c", "d", "e"}, 0, 0, {0, 1, 1, 4}, {"b", "c", "d", "e", "e"}},
         SelfCase{"DiagonalDown", {"abc", "def", "ghi"}, 1, 1, {0, 0, 3, 3}, {"abc", "dab", "gde"}},
-        SelfCase{"DiagonalUp", {"abc", "def", "ghi"}, 0, 0, {1, 1, 2, 2}, {"efc", "hif", "ghi"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SelfCase{"DiagonalUp", {"abc", "def", "ghi"}, 0, 0, {1, 1, 2, 2}, {"efc", "hif", "ghi"}},
+    };
+    for (const SelfCase& c : cases) {
+        Bitmap b = fromRows(c.start);
+        b.copyRect(c.dx, c.dy, b, c.src);
+        EXPECT_EQ(toRows(b), c.expected) << c.name;
+    }
+}
 
 TEST(Bitmap, DrawPlacesTheWholeSource) {
     Bitmap b = fromRows({"....", "...."});
@@ -111,18 +103,8 @@ struct StretchCase {
     Rows expected;
 };
 
-class StretchRect : public testing::TestWithParam<StretchCase> {};
-
-TEST_P(StretchRect, TakesTheNearestSourcePixelAndClipsToDestination) {
-    const StretchCase& c = GetParam();
-    Bitmap dst = fromRows(c.dst);
-    dst.stretchRect(c.dstRect, fromRows(c.src), c.srcRect);
-    EXPECT_EQ(toRows(dst), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StretchRect,
-    testing::Values(
+TEST(Bitmap, StretchRectTakesTheNearestSourcePixelAndClipsToDestination) {
+    const StretchCase cases[] = {
         StretchCase{"Double", {"abcd"}, {0, 0, 4, 1}, {"........"}, {0, 0, 8, 1}, {"aabbccdd"}},
         StretchCase{"Halve", {"abcd"}, {0, 0, 4, 1}, {"...."}, {1, 0, 2, 1}, {".ac."}},
         StretchCase{"ThreeToFive", {"abc"}, {0, 0, 3, 1}, {"......"}, {0, 0, 5, 1}, {"aabbc."}},
@@ -132,8 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"ClippedLeftKeepsMapping", {"abcd"}, {0, 0, 4, 1}, {"...."}, {-2, 0, 8, 1}, {"bbcc"}},
         StretchCase{"ClippedRight", {"ab"}, {0, 0, 2, 1}, {"..."}, {1, 0, 4, 1}, {".aa"}},
         StretchCase{"Both", {"ab", "cd"}, {0, 0, 2, 2}, {"....", "....", "...."}, {0, 1, 4, 2},
-                    {"....", "aabb", "ccdd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    {"....", "aabb", "ccdd"}},
+    };
+    for (const StretchCase& c : cases) {
+        Bitmap dst = fromRows(c.dst);
+        dst.stretchRect(c.dstRect, fromRows(c.src), c.srcRect);
+        EXPECT_EQ(toRows(dst), c.expected) << c.name;
+    }
+}
 
 TEST(Bitmap, StretchFromItselfReadsTheOriginalPixels) {
     Bitmap b = fromRows({"abcd"});

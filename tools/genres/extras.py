@@ -185,6 +185,9 @@ def contact_sheet(pictures, path):
     for i, (name, im) in enumerate(items):
         x0, y0 = (i % cols) * cell_w, (i // cols) * cell_h
         w, h = im.size
+        if w > 8 * h or h > 8 * w:   # frame strips: show a piece, enlarged
+            im = im.crop((0, 0, min(w, 56), min(h, 40)))
+            w, h = im.size
         k = min((cell_w - 10) / w, (cell_h - 30) / h)
         if k >= 1:
             k = max(1, int(k)) if max(w, h) < 100 else 1

@@ -11,8 +11,8 @@ RES = os.path.join(ROOT, "resources")
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "out")
 
 # Font families as fontconfig knows them (fonts-ipafont-gothic / -mincho).
-GOTHIC = "IPAGothic, IPAPGothic, sans-serif"
-MINCHO = "IPAMincho, IPAPMincho, serif"
+GOTHIC = "IPAPGothic, IPAGothic, sans-serif"
+MINCHO = "IPAPMincho, IPAMincho, serif"
 
 
 def svg_doc(w, h, body, defs=""):

@@ -142,10 +142,9 @@ def gauge_frames(bg):
     for k in (1, 2, 3):
         parts = []
         # the bar uses rows 1..3 only, so the heart icon area (from row 4) never cuts it
-        fill = "#ff8fb6" if k >= 2 else "#2a1030"
-        parts.append(f'<rect x="{bx}" y="{by}" width="{bw}" height="3" fill="{fill}"/>')
-        if k >= 2:
-            parts.append(f'<rect x="{bx}" y="{by}" width="{bw}" height="1" fill="#ffe0ec"/>')
+        rows = ("#ffd6e4", "#ff6f9f", "#c8407a") if k >= 2 else ("#b86a8c", "#2a1030", "#b86a8c")
+        for i, col in enumerate(rows):
+            parts.append(f'<rect x="{bx}" y="{by + i}" width="{bw}" height="1" fill="{col}"/>')
         cy = hy + hh / 2 + 1
         xs = {1: [hx + hw / 2], 2: [hx + 6, hx + 16], 3: [hx + 4, hx + 11.5, hx + 19]}[k]
         sz = {1: 5.5, 2: 4.6, 3: 3.9}[k]

@@ -1,0 +1,193 @@
+"""A private X desktop for end-to-end runs of the program: Xvfb, openbox, a home of
+its own, optionally a PulseAudio server with a null sink. Every process started here
+is ended by its own PID."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl")
+CONVERT = "/usr/bin/convert"
+WINDOW_NAME = "^Velmoracle$"
+
+
+def missing_tools():
+    missing = [t for t in TOOLS if shutil.which(t) is None]
+    if not os.path.exists(CONVERT):
+        missing.append(CONVERT)
+    return missing
+
+
+def wait_for(predicate, timeout, interval=0.02):
+    """The first true value of predicate() within timeout seconds, else None."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(interval)
+
+
+def end_process(proc, sig=signal.SIGTERM, timeout=5):
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.kill(proc.pid, sig)
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.kill(proc.pid, signal.SIGKILL)
+        proc.wait(timeout=timeout)
+    except ProcessLookupError:
+        pass
+
+
+class Desktop:
+    """Xvfb on a display number of its own choosing, with openbox managing it."""
+
+    def __init__(self, width=1024, height=768):
+        self.size = (width, height)
+        self.xvfb = self.wm = None
+        self.display = None
+
+    def start(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
+             "-screen", "0", "%dx%dx24" % self.size],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, 10, 0.05):
+            self.stop()
+            raise RuntimeError("X server does not answer")
+        self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: "window id" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10, 0.05):
+            self.stop()
+            raise RuntimeError("openbox did not start")
+        return self
+
+    def stop(self):
+        end_process(self.wm)
+        end_process(self.xvfb)
+
+    def env(self, base=None):
+        env = dict(base if base is not None else os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        return env
+
+    def run(self, args, env=None, timeout=20):
+        return subprocess.run(args, env=env or self.env(), capture_output=True, text=True,
+                              timeout=timeout)
+
+    def windows(self, name=WINDOW_NAME):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout
+        return [int(w) for w in out.split()]
+
+    def geometry(self, wid):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", str(wid)]).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def title(self, wid):
+        return self.run(["xdotool", "getwindowname", str(wid)]).stdout.rstrip("\n")
+
+    def window_state(self, wid):
+        """(WM_STATE as 'Normal'/'Iconic'/..., the _NET_WM_STATE atoms)."""
+        out = self.run(["xprop", "-id", str(wid), "_NET_WM_STATE", "WM_STATE"]).stdout
+        wm_state, atoms = None, []
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("window state:"):
+                wm_state = line.split(":", 1)[1].strip()
+            elif line.startswith("_NET_WM_STATE(ATOM)"):
+                atoms = [a.strip() for a in line.split("=", 1)[1].split(",") if a.strip()]
+        return wm_state, atoms
+
+    def screenshot(self, wid, png_path):
+        """The window's pixels as an RGB numpy array; also saved as a PNG."""
+        import numpy
+        from PIL import Image
+        xwd_path = png_path + ".xwd"
+        self.run(["xwd", "-silent", "-id", str(wid), "-out", xwd_path]).check_returncode()
+        subprocess.run([CONVERT, "xwd:" + xwd_path, png_path], check=True, capture_output=True)
+        os.unlink(xwd_path)
+        with Image.open(png_path) as im:
+            return numpy.asarray(im.convert("RGB")).astype(int)
+
+
+class Session:
+    """One user's start of the program: its own home, runtime folder, settings and a
+    copy of the program in a folder of its own (the settings file lives beside it)."""
+
+    def __init__(self, desktop, program, pulse=False):
+        self.desktop = desktop
+        self.root = tempfile.mkdtemp(prefix="velmoracle-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "run")
+        self.bin = os.path.join(self.root, "bin")
+        for d in (self.home, self.runtime, self.bin):
+            os.makedirs(d)
+        os.chmod(self.runtime, 0o700)
+        self.program = os.path.join(self.bin, os.path.basename(program))
+        shutil.copy2(program, self.program)
+        self.procs = []
+        self.pulse = None
+        if pulse:
+            self.start_pulse()
+
+    def env(self):
+        env = self.desktop.env()
+        env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
+        env.pop("PULSE_SERVER", None)
+        return env
+
+    def start_pulse(self):
+        socket = os.path.join(self.runtime, "pulse", "native")
+        self.pulse = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+             "--load=module-null-sink sink_name=null rate=22050"],
+            env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env(),
+                                               capture_output=True).returncode == 0, 15, 0.1):
+            raise RuntimeError("PulseAudio did not start")
+
+    def start(self):
+        log = open(self.path("program-%d.log" % len(self.procs)), "wb")
+        proc = subprocess.Popen([self.program], env=self.env(), cwd=self.root,
+                                stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        self.procs.append(proc)
+        return proc
+
+    def wait_window(self, timeout=15):
+        """The id of the program's one visible window."""
+        ids = wait_for(self.desktop.windows, timeout, 0.02)
+        return ids[0] if ids else None
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def close(self):
+        for proc in self.procs:
+            end_process(proc)
+        end_process(self.pulse)
+        shutil.rmtree(self.root, ignore_errors=True)

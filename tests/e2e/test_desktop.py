@@ -1,0 +1,206 @@
+"""The real program on a private X desktop: its window, its first picture, the single
+instance, closing, and running without a sound server."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+
+PROGRAM = os.environ.get("VELMORACLE_PROGRAM", "")
+if __name__ == "__main__" and len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+    PROGRAM = sys.argv.pop(1)
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RESOURCES = os.path.join(SOURCE_DIR, "resources")
+# Where the first screenshot is kept for a person to look at.
+SCREENSHOT_COPY = os.environ.get("VELMORACLE_SCREENSHOT", "")
+
+WINDOW_SIZE = (737, 584)
+LABEL_BACK = (196, 107, 127)
+START_BOUND = 20      # seconds for the window to appear
+EXIT_BOUND = 10       # seconds for the program to end
+
+
+def resource_file(type_, name):
+    with open(os.path.join(RESOURCES, "manifest.txt"), encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\r\n").split("\t")
+            if len(parts) == 3 and parts[0] == type_ and parts[1].upper() == name.upper():
+                return os.path.join(RESOURCES, parts[2])
+    raise LookupError("%s %s not in the manifest" % (type_, name))
+
+
+def picture(type_, name):
+    import numpy
+    from PIL import Image
+    with Image.open(resource_file(type_, name)) as im:
+        return numpy.asarray(im.convert("RGB")).astype(int)
+
+
+def mean_difference(shot, pic, x, y, w, h, px=None, py=None):
+    """Mean absolute difference of shot's rectangle and pic's at (px, py)."""
+    px, py = (x, y) if px is None else (px, py)
+    a = shot[y:y + h, x:x + w]
+    b = pic[py:py + h, px:px + w]
+    return float(abs(a - b).mean())
+
+
+def ink_mask(shot, x, y, w, h, back=LABEL_BACK, threshold=60):
+    import numpy
+    area = shot[y:y + h, x:x + w]
+    return abs(area - numpy.array(back)).sum(axis=2) > threshold
+
+
+def skip_reason():
+    missing = desktop.missing_tools()
+    if missing:
+        return "no desktop to test on (missing %s)" % ", ".join(missing)
+    if not PROGRAM or not os.path.exists(PROGRAM):
+        return "program not built (set VELMORACLE_PROGRAM)"
+    return None
+
+
+class DesktopTest(unittest.TestCase):
+    """One X desktop for the class; each test starts the program in a session of its own."""
+
+    pulse = False
+
+    @classmethod
+    def setUpClass(cls):
+        reason = skip_reason()
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.desktop = desktop.Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def new_session(self, pulse=None):
+        session = desktop.Session(self.desktop, PROGRAM, self.pulse if pulse is None else pulse)
+        self.addCleanup(session.close)
+        return session
+
+    def start_program(self, session):
+        proc = session.start()
+        wid = session.wait_window(START_BOUND)
+        if wid is None:
+            self.fail("no window within %d s; exit status %s" % (START_BOUND, proc.poll()))
+        return proc, wid
+
+    def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
+        try:
+            code = proc.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            self.fail("still running after %d s" % bound)
+        self.assertEqual(code, status)
+
+
+class StartTest(DesktopTest):
+
+    def test_one_frameless_window_of_the_form_size(self):
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(0.3)
+        self.assertEqual(self.desktop.windows(), [wid])
+        self.assertEqual(self.desktop.title(wid), "Velmoracle")
+        x, y, w, h = self.desktop.geometry(wid)
+        self.assertEqual((w, h), WINDOW_SIZE)
+        # Without saved settings the window is centred, 6 pixels above the middle.
+        sw, sh = self.desktop.size
+        self.assertEqual((x, y), ((sw - w) // 2, (sh - h) // 2 - 6))
+
+    def test_first_picture_shows_base_card_and_labels(self):
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(1.0)
+        shot = self.desktop.screenshot(wid, session.path("start.png"))
+        if SCREENSHOT_COPY:
+            shutil.copyfile(session.path("start.png"), SCREENSHOT_COPY)
+        self.assertEqual(shot.shape[:2], (WINDOW_SIZE[1], WINDOW_SIZE[0]))
+
+        base = picture("JPG", "Base")
+        for patch in [(400, 60, 40, 60), (20, 560, 300, 18), (440, 335, 20, 40)]:
+            with self.subTest(base_patch=patch):
+                self.assertLess(mean_difference(shot, base, *patch), 6)
+
+        card = picture("JPG", "C000")
+        self.assertLess(mean_difference(shot, card, 36, 48, 340, 500, 0, 0), 6)
+
+        # name, rectangle, whether card 0 gives it a caption
+        labels = [
+            ("LabelNo", (445, 290, 50, 12), True),
+            ("LabelTittle", (439, 303, 276, 24), False),
+            ("LabelKaisetu", (463, 398, 228, 121), True),
+        ]
+        for name, (x, y, w, h), has_text in labels:
+            with self.subTest(label=name):
+                ink = ink_mask(shot, x, y, w, h)
+                self.assertGreater(1.0 - ink.mean(), 0.4, "label background is not LabelBackColor")
+                if has_text:
+                    self.assertGreater(int(ink.sum()), 20)
+                else:
+                    self.assertEqual(int(ink.sum()), 0)
+
+        # The reading wraps over several lines of 12-pixel text.
+        ink = ink_mask(shot, 463, 398, 228, 121)
+        rows = ink.any(axis=1)
+        lines = sum(1 for i in range(1, len(rows)) if rows[i] and not rows[i - 1]) + int(rows[0])
+        self.assertGreaterEqual(lines, 3)
+        self.assertGreater(int(ink.any(axis=0).sum()), 150, "text does not fill the label's width")
+
+
+class SingleInstanceTest(DesktopTest):
+
+    def test_second_start_hands_over_and_exits(self):
+        # case: minimise the first window before the second start
+        for minimised in (False, True):
+            with self.subTest(minimised=minimised):
+                session = self.new_session()
+                first, wid = self.start_program(session)
+                if minimised:
+                    self.desktop.run(["xdotool", "windowminimize", str(wid)])
+                    self.assertTrue(desktop.wait_for(
+                        lambda: self.desktop.window_state(wid)[0] == "Iconic", 5))
+                second = session.start()
+                self.assertEnds(second, 0)
+                state = desktop.wait_for(
+                    lambda: (lambda s: s if s[0] == "Normal" and "_NET_WM_STATE_HIDDEN" not in s[1]
+                             else None)(self.desktop.window_state(wid)), 5)
+                self.assertIsNotNone(state, "first window not restored: %s" % (self.desktop.window_state(wid),))
+                self.assertEqual(self.desktop.windows(), [wid])
+                self.assertIsNone(first.poll())
+                desktop.end_process(first)
+
+
+class CloseTest(DesktopTest):
+
+    def test_window_manager_close_ends_the_program(self):
+        session = self.new_session()
+        proc, wid = self.start_program(session)
+        time.sleep(0.5)
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        self.assertEnds(proc, 0)
+        self.assertEqual(self.desktop.windows(), [])
+
+
+class SoundServerTest(DesktopTest):
+
+    def test_runs_quietly_with_and_without_a_sound_server(self):
+        for pulse in (False, True):
+            with self.subTest(pulse=pulse):
+                session = self.new_session(pulse=pulse)
+                proc, wid = self.start_program(session)
+                # The opening voice starts on the first tick; any failure would show a box.
+                time.sleep(3)
+                self.assertIsNone(proc.poll())
+                self.assertEqual(self.desktop.windows(), [wid])
+                desktop.end_process(proc)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

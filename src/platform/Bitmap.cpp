@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace plat {
 
@@ -58,16 +59,29 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
     }
     const int i0 = std::max(0, -d.x), i1 = std::min(d.w, w_ - d.x);
     const int j0 = std::max(0, -d.y), j1 = std::min(d.h, h_ - d.y);
+    if (i0 >= i1 || j0 >= j1) return;
+    std::vector<int> columns;  // source byte offset of each destination column, -1 outside src
+    columns.reserve(std::size_t(i1 - i0));
+    for (int i = i0; i < i1; ++i) {
+        const int sx = s.x + int(std::int64_t(i) * s.w / d.w);
+        columns.push_back(sx >= 0 && sx < src.w_ ? sx * 3 : -1);
+    }
+    // A row that repeats the one above is copied whole, unless some columns stay as they were.
+    const bool whole = std::find(columns.begin(), columns.end(), -1) == columns.end();
+    int lastRow = -1, lastY = 0;
     for (int j = j0; j < j1; ++j) {
         const int sy = s.y + int(std::int64_t(j) * s.h / d.h);
         if (sy < 0 || sy >= src.h_) continue;
-        const std::uint8_t* in = src.scanLine(sy);
-        std::uint8_t* out = scanLine(d.y + j);
-        for (int i = i0; i < i1; ++i) {
-            const int sx = s.x + int(std::int64_t(i) * s.w / d.w);
-            if (sx < 0 || sx >= src.w_) continue;
-            std::memcpy(out + std::size_t(d.x + i) * 3, in + std::size_t(sx) * 3, 3);
+        std::uint8_t* out = scanLine(d.y + j) + std::size_t(d.x + i0) * 3;
+        if (whole && sy == lastY && lastRow >= 0) {
+            std::memcpy(out, scanLine(lastRow) + std::size_t(d.x + i0) * 3, columns.size() * 3);
+            continue;
         }
+        const std::uint8_t* in = src.scanLine(sy);
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            if (columns[k] >= 0) std::memcpy(out + k * 3, in + columns[k], 3);
+        lastRow = d.y + j;
+        lastY = sy;
     }
 }
 

@@ -115,6 +115,8 @@ TEST(Bitmap, StretchRectTakesTheNearestSourcePixelAndClipsToDestination) {
         StretchCase{"ClippedRight", {"ab"}, {0, 0, 2, 1}, {"..."}, {1, 0, 4, 1}, {".aa"}},
         StretchCase{"Both", {"ab", "cd"}, {0, 0, 2, 2}, {"....", "....", "...."}, {0, 1, 4, 2},
                     {"....", "aabb", "ccdd"}},
+        StretchCase{"SourceRectPartlyOutside", {"ab", "cd"}, {-1, 0, 2, 2}, {"wxyz", "WXYZ", "....", "...."},
+                    {0, 0, 4, 4}, {"wxaa", "WXaa", "..cc", "..cc"}},
     };
     for (const StretchCase& c : cases) {
         Bitmap dst = fromRows(c.dst);

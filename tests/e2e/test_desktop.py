@@ -154,6 +154,50 @@ class StartTest(DesktopTest):
         self.assertGreater(int(ink.any(axis=0).sum()), 150, "text does not fill the label's width")
 
 
+MEMO = (463, 82, 228, 121)
+CARET_INK = 20  # a blinking caret alone is at most this many pixels
+
+
+class MemoTest(DesktopTest):
+
+    def memo_ink(self, session, wid, name):
+        shot = self.desktop.screenshot(wid, session.path(name + ".png"))
+        ink = ink_mask(shot, *MEMO)
+        rows = ink.any(axis=1).nonzero()[0]
+        return int(ink.sum()), (int(rows.min()), int(rows.max())) if len(rows) else None
+
+    def test_typing_reaches_the_memo_and_keys_reach_the_form(self):
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
+        time.sleep(0.3)
+        blank, _ = self.memo_ink(session, wid, "blank")
+        self.assertLessEqual(blank, CARET_INK)
+
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "120", "恋"])
+        time.sleep(0.5)
+        typed, typed_rows = self.memo_ink(session, wid, "typed")
+        self.assertGreater(typed, CARET_INK + 40, "typed text does not show")
+        self.assertLess(typed_rows[1] - typed_rows[0], 16, "text is not on one line")
+
+        # Return is not a line break in the wish (it tells the fortune, and the memo is
+        # read-only while the card turns); typing then goes on on the same line.
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
+        time.sleep(4)
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "more"])
+        time.sleep(0.5)
+        more, more_rows = self.memo_ink(session, wid, "more")
+        self.assertGreater(more, typed)
+        self.assertLess(more_rows[1] - more_rows[0], 16, "Return made a new line")
+
+        # Escape goes to the form first, which clears the wish.
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
+        time.sleep(0.5)
+        cleared, _ = self.memo_ink(session, wid, "cleared")
+        self.assertLessEqual(cleared, CARET_INK)
+
+
 class SingleInstanceTest(DesktopTest):
 
     def test_second_start_hands_over_and_exits(self):

@@ -3,6 +3,7 @@ instance, closing, and running without a sound server."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -12,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 
 PROGRAM = os.environ.get("VELMORACLE_PROGRAM", "")
-if __name__ == "__main__" and len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+if __name__ == "__main__" and len(sys.argv) > 1 and os.path.isfile(sys.argv[1]):
     PROGRAM = sys.argv.pop(1)
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RESOURCES = os.path.join(SOURCE_DIR, "resources")
@@ -219,6 +220,19 @@ class SingleInstanceTest(DesktopTest):
                 self.assertEqual(self.desktop.windows(), [wid])
                 self.assertIsNone(first.poll())
                 desktop.end_process(first)
+
+
+    def test_start_after_a_crash_takes_over_the_stale_socket(self):
+        session = self.new_session()
+        crashed, _ = self.start_program(session)
+        desktop.end_process(crashed, signal.SIGKILL)
+        self.assertTrue(desktop.wait_for(lambda: not self.desktop.windows(), 5))
+        self.assertTrue(os.listdir(session.runtime), "no socket was left behind to test with")
+        restarted, wid = self.start_program(session)
+        later = session.start()
+        self.assertEnds(later, 0)
+        self.assertEqual(self.desktop.windows(), [wid])
+        self.assertIsNone(restarted.poll())
 
 
 class CloseTest(DesktopTest):

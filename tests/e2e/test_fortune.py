@@ -144,8 +144,9 @@ class PlayedSoundTest(DesktopTest):
         self.assertGreater(float(abs(played).max()), 1000, "nothing was played")
         _, opening = read_wave(resource_file("WAV", "A01"))
         _, fortune = read_wave(resource_file("WAV", "A02"))
-        # The fortune sound cuts the opening voice off; the voice's first second is there.
-        opening_score, opening_at = find(played, opening[:rate])
+        # The fortune sound cuts the opening voice off; a second of the voice is there
+        # (the server drops the first moments of a stream, so not from its very start).
+        opening_score, opening_at = find(played, opening[rate // 4:rate // 4 + rate])
         fortune_score, fortune_at = find(played, fortune)
         sys.stderr.write("\nopening %.2f at %.2f s, fortune %.2f at %.2f s\n" % (
             opening_score, opening_at / rate, fortune_score, fortune_at / rate))

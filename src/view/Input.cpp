@@ -5,10 +5,6 @@ namespace {
 
 bool InRow(const ButtonRecord& b, int x, int y) { return PtInBox(b.X, b.Y, b.Width, b.Height, x, y); }
 
-bool AnyModifierDown(plat::ShiftState shift) {
-    return (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0;
-}
-
 // Labels report in their own coordinates; the handlers work in the window's.
 void ToWindow(const plat::Control* sender, int& x, int& y) {
     if (!sender) return;

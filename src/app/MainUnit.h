@@ -195,8 +195,6 @@ public:
     void SetMute(bool value);
     void FreeSounds();
 
-    plat::Platform& platform() { return p_; }
-
 private:
     // Input helpers (view/Input.cpp).
     void FortuneOrRandomAction(bool fortune);

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/MainUnit.h"
 #include "platform/Guard.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The memo's own edit menu speaks the language of the rest of the window.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtJapanese);
 
     plat::qt::QtMessageBox messages;
     plat::qt::FormLink link(messages);

@@ -1,17 +1,11 @@
 #include <cstring>
 
 #include "platform/Bitmap.h"
+#include "platform/LittleEndian.h"
 
 namespace plat {
 
 namespace {
-
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
-}
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
-    return u16(b, at) | u16(b, at + 2) << 16;
-}
 
 void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
     b.push_back(std::uint8_t(v));

@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/Clip.h"
+#include "platform/LittleEndian.h"
 
 namespace plat {
 
@@ -10,17 +11,6 @@ void Window::draw(int dx, int dy, const Bitmap& src, Rect srcRect) {
     c.copyRect(dx, dy, src, srcRect);
     invalidate({dx, dy, srcRect.w, srcRect.h});
 }
-
-namespace {
-
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8;
-}
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
-    return u16(b, at) | u16(b, at + 2) << 16;
-}
-
-}  // namespace
 
 bool readCursor(std::span<const std::uint8_t> f, CursorImage& out) {
     // ICONDIR (type 2: cursor), then the first ICONDIRENTRY, whose planes and

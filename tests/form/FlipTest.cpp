@@ -15,11 +15,9 @@ constexpr FlipFrame Flip[] = {
     {4005, NewFace, 100},
 };
 
-int Left(int percent) {
-    int w = 340 * percent / 100 / 2 * 2;
-    if (w < 4) w = 4;
-    return (340 - w) / 2 + 36;
-}
+// Width and left edge of a 340-pixel card squeezed to the percentage.
+int Width(int percent) { return std::max(4, 340 * percent / 100 / 2 * 2); }
+int Left(int percent) { return (340 - Width(percent)) / 2 + 36; }
 
 }  // namespace
 
@@ -27,7 +25,7 @@ class Flipping : public FormTest {
 protected:
     // The card on the window is the given picture squeezed to the given width.
     void ExpectCardOnWindow(const plat::Bitmap& picture, int percent) {
-        const int w = std::max(4, 340 * percent / 100 / 2 * 2);
+        const int w = Width(percent);
         const int x = Left(percent);
         const plat::Bitmap& screen = Screen();
         for (const int row : {10, 250, 480}) {

@@ -91,11 +91,7 @@ protected:
     // The face of a button row in a state, as the button picture holds it.
     bool ShowsFace(const plat::Bitmap& picture, int index, int state) {
         const ButtonRecord& b = f().ButtonTable[index];
-        for (int y = 0; y < b.Height; ++y)
-            for (int x = 0; x < b.Width; ++x)
-                if (picture.pixel(b.X + x, b.Y + y) != f().ButtonImage.pixel(b.SrcX + b.Width * state + x, b.SrcY + y))
-                    return false;
-        return true;
+        return SameRect(picture, {b.X, b.Y, b.Width, b.Height}, f().ButtonImage, b.SrcX + b.Width * state, b.SrcY);
     }
 
     static bool SameRect(const plat::Bitmap& a, plat::Rect ra, const plat::Bitmap& b, int bx, int by) {

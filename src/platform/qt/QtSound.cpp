@@ -5,14 +5,9 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+#include "platform/LittleEndian.h"
+
 namespace plat::qt {
-
-namespace {
-
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-
-}  // namespace
 
 bool parseWave(std::span<const std::uint8_t> f, WaveImage& out) {
     out = {};
@@ -22,14 +17,14 @@ bool parseWave(std::span<const std::uint8_t> f, WaveImage& out) {
     std::size_t pos = 12;
     while (pos + 8 <= f.size()) {
         const std::uint8_t* chunk = f.data() + pos;
-        const std::size_t size = le32(chunk + 4);
+        const std::size_t size = u32(f, pos + 4);
         const std::size_t body = pos + 8;
         const std::size_t avail = f.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
-            out.formatTag = le16(chunk + 8);
-            out.channels = le16(chunk + 10);
-            out.sampleRate = int(le32(chunk + 12));
-            out.bitsPerSample = le16(chunk + 22);
+            out.formatTag = int(u16(f, pos + 8));
+            out.channels = int(u16(f, pos + 10));
+            out.sampleRate = int(u32(f, pos + 12));
+            out.bitsPerSample = int(u16(f, pos + 22));
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             // A data chunk that claims more than the file holds plays what is there.

@@ -12,12 +12,12 @@
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "platform/SystemServices.h"
+#include "platform/pulse/PulseSound.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtScreen.h"
-#include "platform/qt/QtSound.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/SingleInstance.h"
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (instance.handedOver()) return 0;
     instance.listen([&window] { window.bringToFront(); });
     plat::qt::QtScreen screen;
-    plat::qt::QtSound sound;
+    plat::pulse::PulseSound sound;
     plat::SystemClock clock;
     plat::SystemRandom random;
     plat::qt::QtBrowser browser;

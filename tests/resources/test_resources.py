@@ -19,6 +19,7 @@ import layout as L  # noqa: E402
 
 JPEG_TOLERANCE = 2       # per channel, for flat label colour after JPEG decoding
 FACE_TOLERANCE = 4       # per channel, a face re-encoded from decoded Base pixels
+TAIL_LEVEL = 0.01        # of full scale, the loudest sample allowed in a sound's last 20 ms
 
 JPEGS = {"BASE": (737, 584), "BUTTON": (450, 222), "NAMI": (348, 508), "MASCOT": (936, 414),
          "QUEST": (46, 68), "INDEX00": (238, 142), "INDEX01": (238, 142), "INDEX02": (238, 142)}
@@ -393,6 +394,16 @@ class WaveTest(unittest.TestCase):
     def test_opening_voice_is_about_six_seconds(self):
         with wave.open(io.BytesIO(data("WAV", "A01"))) as w:
             self.assertGreater(w.getnframes() / 22050, 5.0)
+
+    def test_every_sound_fades_out_at_its_end(self):
+        # a voice cut mid-word or a sound stopped without a fade ends loud: a click
+        import array
+        last = int(0.02 * 22050)
+        for name in WAVS:
+            with wave.open(io.BytesIO(data("WAV", name))) as w:
+                a = array.array("h", w.readframes(w.getnframes()))
+            with self.subTest(name=name):
+                self.assertLess(max(abs(v) for v in a[-last:]), 32768 * TAIL_LEVEL)
 
     def test_levels_are_even(self):
         import array

@@ -329,6 +329,50 @@ class IndexTest(unittest.TestCase):
                 self.assertTrue(all(abs(a - b) <= 6 for a, b in zip(page.getpixel((x, y)), L.LABEL_BACK)))
 
 
+def luminance(rgb):
+    def lin(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+class CardTextAreaTest(unittest.TestCase):
+    FACES = [(n, False) for n in range(10)] + [(n, True) for n in (0, 1, 2, 3, 4, 5, 9)]
+
+    @staticmethod
+    def name(num, hidden):
+        return ("HC%03d" if hidden else "C%03d") % num
+
+    def test_no_sparkle_touches_a_text_area(self):
+        import cards
+        from base import sparkle_reach
+        for num, hidden in self.FACES:
+            for x, y, r, _, cross in cards.card_sparkles(num, hidden):
+                reach = sparkle_reach(r, cross)
+                for ax, ay, aw, ah in cards.TEXT_AREAS:
+                    with self.subTest(card=self.name(num, hidden), sparkle=(round(x), round(y))):
+                        self.assertFalse(ax - reach < x < ax + aw + reach and ay - reach < y < ay + ah + reach)
+
+    def test_text_areas_lie_inside_the_frame(self):
+        import cards
+        fx, fy, fw, fh = cards.INSIDE
+        for x, y, w, h in cards.TEXT_AREAS:
+            with self.subTest(area=(x, y, w, h)):
+                self.assertTrue(fx <= x and x + w <= fx + fw and fy <= y and y + h <= fy + fh)
+
+    def test_text_stands_out_from_its_plate(self):
+        # the darkest tenth of a text line against its brightest strokes: at least 4.5 : 1
+        import cards
+        for num, hidden in self.FACES:
+            im = picture(self.name(num, hidden))
+            for x, y, w, h in cards.TEXT_LINES:
+                lum = sorted(luminance(p) for p in im.crop((x, y, x + w, y + h)).getdata())
+                dark, bright = lum[len(lum) // 10], lum[-len(lum) // 200]
+                with self.subTest(card=self.name(num, hidden), area=(x, y)):
+                    self.assertGreaterEqual((bright + 0.05) / (dark + 0.05), 4.5)
+
+
 class CardTextTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

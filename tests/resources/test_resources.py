@@ -523,6 +523,18 @@ class IconTest(unittest.TestCase):
         im = Image.open(io.BytesIO(raw))
         self.assertEqual(im.size, (48, 48))
 
+    def test_desktop_icon_sizes_and_their_drawing(self):
+        # not embedded: the icon theme files an installation puts in place
+        theme = os.path.join(RES, "icons", "hicolor")
+        for n in (16, 22, 24, 32, 48, 64, 128, 256):
+            with self.subTest(size=n):
+                im = Image.open(os.path.join(theme, "%dx%d" % (n, n), "apps", "velmoracle.png"))
+                self.assertEqual((im.format, im.size, im.mode), ("PNG", (n, n), "RGBA"))
+                self.assertEqual(im.getpixel((0, 0))[3], 0)
+                self.assertEqual(im.getpixel((n // 2, n // 2))[3], 255)
+        with open(os.path.join(theme, "scalable", "apps", "velmoracle.svg"), encoding="utf-8") as f:
+            self.assertTrue(f.read().startswith("<svg "))
+
 
 if __name__ == "__main__":
     unittest.main()

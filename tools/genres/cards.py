@@ -2,7 +2,7 @@
 import math
 import random
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import layout as L
 from base import sparkle_points, sparkle_reach, sparkles_svg

@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include "platform/CursorFile.h"
 #include "platform/Services.h"
 #include "support/MySysU.h"
 

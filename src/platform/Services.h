@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/CursorFile.h"
 #include "platform/Geometry.h"
 
 namespace plat {
@@ -25,15 +25,6 @@ public:
     // Draws src's rectangle onto the window at (dx, dy).
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect);
 };
-
-// One 32 x 32 monochrome cursor: AND and XOR masks, one bit per pixel, top row first.
-struct CursorImage {
-    int width = 0, height = 0;
-    int hotX = 0, hotY = 0;
-    std::vector<bool> andMask, xorMask;  // width * height entries
-};
-// A Windows .cur file with one monochrome image; false when it cannot be read.
-bool readCursor(std::span<const std::uint8_t> file, CursorImage& out);
 
 class Screen {
 public:

@@ -14,6 +14,9 @@ inline constexpr int SoundCount = 39;
 inline constexpr int MascotVoiceMax = 2;
 inline constexpr std::array<int, 3> MascotVoiceSounds = {14, 12, 13};
 
+inline constexpr int WindowW = 737, WindowH = 584;
+inline constexpr int CenteredRaise = 6;  // a centred window sits this much above the middle
+
 struct RGBBytes { int R, G, B; };
 inline constexpr RGBBytes LabelBackColor = {196, 107, 127};
 inline constexpr RGBBytes TitleFontColor = {55, 30, 35};

@@ -18,6 +18,7 @@ void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
 }  // namespace
 
 TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
+    WireWindow();
     Timer1.setInterval(10);
     Timer1.onTimer = [this] { Timer1Timer(); };
 
@@ -53,6 +54,17 @@ TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
 }
 
 TQuorixFM::~TQuorixFM() = default;
+
+void TQuorixFM::WireWindow() {
+    plat::Window& w = p_.window;
+    w.setClientSize(WindowW, WindowH);
+    w.onPaint = [this] { FormPaint(); };
+    w.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseDown(nullptr, b, s, x, y); };
+    w.onMouseMove = [this](plat::ShiftState s, int x, int y) { FormMouseMove(nullptr, s, x, y); };
+    w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
+    w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
+    w.onClose = [this] { FormDestroy(); };
+}
 
 void TQuorixFM::FormCreate() {
     Memo1.setMaxLength(MemoMaxLength);
@@ -119,8 +131,8 @@ void TQuorixFM::FormPaint() {
 }
 
 void TQuorixFM::GetCenteredPosition(int& left, int& top) const {
-    left = (p_.screen.width() - 737) / 2;
-    top = (p_.screen.height() - 584) / 2 - 6;
+    left = (p_.screen.width() - WindowW) / 2;
+    top = (p_.screen.height() - WindowH) / 2 - CenteredRaise;
 }
 
 void TQuorixFM::CenterOnScreen() {

@@ -37,11 +37,12 @@ protected:
         for (int i = 0; i < limit && f().AnimStep != 0; ++i) Step();
     }
 
+    // Presses and releases on the window, as its peer delivers them.
     void Press(int x, int y, plat::MouseButton b = plat::MouseButton::Left, plat::ShiftState s = 0) {
-        f().FormMouseDown(nullptr, b, s, x, y);
+        fakes.window.onMouseDown(b, s, x, y);
     }
     void Release(int x, int y, plat::MouseButton b = plat::MouseButton::Left) {
-        f().FormMouseUp(nullptr, b, 0, x, y);
+        fakes.window.onMouseUp(b, 0, x, y);
     }
     void Click(int x, int y) {
         Press(x, y);

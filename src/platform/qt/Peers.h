@@ -33,7 +33,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
 
 private:
-    void noteOrigin(QMouseEvent* e);
+    void noteOrigin(const QMouseEvent& e);
 
     Label& label_;
     QtWindow& window_;
@@ -48,6 +48,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setShownText(const QString& text, int caret);

@@ -149,9 +149,9 @@ void TQuorixFM::ClickButtonRight(int x, int y, plat::ShiftState shift) {
 
 void TQuorixFM::FormKeyDown(int key, plat::ShiftState shift) {
     if (Closing || AnimStep != 0) return;
-    if (key == VK_RETURN) {
+    if (key == plat::VK_RETURN) {
         ClickButtonLeft(ButtonTable[FortuneButton].X, ButtonTable[FortuneButton].Y, shift);
-    } else if (key == VK_ESCAPE) {
+    } else if (key == plat::VK_ESCAPE) {
         Memo1.setText({});
         PlaySoundIndex(7);
     }

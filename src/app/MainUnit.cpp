@@ -90,7 +90,7 @@ void TQuorixFM::FormCreate() {
     LoadJpgResource("Nami", NamiImage);
     LoadTextResource("CardT", CardText);
     CardImages = {};
-    LoadCardImage(999, 0);
+    LoadCardImage(BackCard, BackSlot);
     LoadShownCard(CurrentCard);
     IndexPageImage = {};
     LoadBmpResourceCopy("Star", StarImage);
@@ -107,7 +107,7 @@ void TQuorixFM::FormCreate() {
 
     ShowCardInfo(CurrentCard);
     ShowCardLabels(true);
-    DrawCardScaled(1, 100, false);
+    DrawCardScaled(FaceSlot, 100, false);
     DrawAllButtons();
     LoadCursors();
     SetPenCursor();
@@ -151,8 +151,6 @@ void TQuorixFM::LoadCursors() {
 
 void TQuorixFM::SetCursorShape(int slot) { p_.screen.setCursor(slot); }
 
-void TQuorixFM::SetPenCursor() {
-    SetCursorShape(FezPenDown ? 4 + (FezPenBlack ? 1 : 0) : 2 + (FezPenBlack ? 1 : 0));
-}
+void TQuorixFM::SetPenCursor() { SetCursorShape((FezPenDown ? CursorPenDown : CursorPen) + (FezPenBlack ? 1 : 0)); }
 
-void TQuorixFM::SetPenPressedCursor() { SetCursorShape(FezPenBlack ? 7 : 6); }
+void TQuorixFM::SetPenPressedCursor() { SetCursorShape(CursorHand + (FezPenBlack ? 1 : 0)); }

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
+    plat::qt::substituteFonts();
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;
     if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -13,13 +13,15 @@ namespace plat::qt {
 
 QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
+void substituteFonts() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
 QFont toQFont(const Font& font) {
-    QString family = QString::fromStdString(font.name);
-    if (family == QStringLiteral("ＭＳ ゴシック")) family = QStringLiteral("IPAGothic");
-    else if (family == QStringLiteral("ＭＳ Ｐゴシック")) family = QStringLiteral("IPAPGothic");
-    else if (family == QStringLiteral("ＭＳ 明朝")) family = QStringLiteral("IPAMincho");
-    else if (family == QStringLiteral("ＭＳ Ｐ明朝")) family = QStringLiteral("IPAPMincho");
-    QFont f(family);
+    QFont f(QString::fromStdString(font.name));
     f.setPixelSize(font.height > 0 ? font.height : 12);
     f.setStyleStrategy(QFont::PreferMatch);
     return f;

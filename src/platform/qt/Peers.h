@@ -14,7 +14,8 @@ namespace plat::qt {
 class QtWindow;
 
 QColor toQColor(Color c);
-// The toolkit's font names mapped to the fonts this desktop has.
+// The toolkit's font names stand for the fonts this desktop has; once, before any font is used.
+void substituteFonts();
 QFont toQFont(const Font& font);
 // Shift-JIS text with CR LF line breaks and the Qt text with LF ones.
 QString fromSjis(const std::string& sjis);

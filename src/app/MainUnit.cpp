@@ -59,7 +59,9 @@ void TQuorixFM::WireWindow() {
     plat::Window& w = p_.window;
     w.setClientSize(WindowW, WindowH);
     w.onPaint = [this] { FormPaint(); };
-    w.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseDown(nullptr, b, s, x, y); };
+    w.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+        FormMouseDown(nullptr, b, s, x, y);
+    };
     w.onMouseMove = [this](plat::ShiftState s, int x, int y) { FormMouseMove(nullptr, s, x, y); };
     w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
     w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };

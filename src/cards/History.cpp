@@ -38,9 +38,8 @@ void TQuorixFM::SeenCardsFromString(const std::string& text) {
 }
 
 void TQuorixFM::UpdateHiddenButton() {
-    int state = FaceDisabled;
-    if (AllSeen && CardLine(CurrentCard, HeaderLine).starts_with(HiddenMark)) state = HiddenShown ? FaceEnabled : FaceOffered;
-    DrawButton(HiddenButton, state);
+    const bool offered = AllSeen && CardLine(CurrentCard, HeaderLine).starts_with(HiddenMark);
+    DrawButton(HiddenButton, !offered ? FaceDisabled : HiddenShown ? FaceEnabled : FaceOffered);
 }
 
 void TQuorixFM::ShowCreatorInfo(int card) {

@@ -53,7 +53,14 @@ TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
     }
 }
 
-TQuorixFM::~TQuorixFM() = default;
+TQuorixFM::~TQuorixFM() {
+    // The window outlives the form.
+    plat::Window& w = p_.window;
+    w.onPaint = w.onClose = nullptr;
+    w.onMouseDown = w.onMouseUp = nullptr;
+    w.onMouseMove = nullptr;
+    w.onKeyDown = nullptr;
+}
 
 void TQuorixFM::WireWindow() {
     plat::Window& w = p_.window;

@@ -19,6 +19,7 @@ protected:
     void SetUp() override { Create(); }
 
     void Create() {
+        form.reset();  // the window's handlers go with the old form
         form = std::make_unique<TQuorixFM>(platform);
         form->FormCreate();
         Step();  // the first tick plays the opening voice

@@ -167,6 +167,10 @@ TEST_F(Input, TheWindowHandsEveryEventToTheForm) {
     w.onClose();
     EXPECT_TRUE(f().Closing);
     EXPECT_TRUE(f().BackBuffer.empty());
+
+    // A window that outlives its form calls nothing.
+    form.reset();
+    EXPECT_FALSE(w.onPaint || w.onMouseDown || w.onMouseMove || w.onMouseUp || w.onKeyDown || w.onClose);
 }
 
 TEST_F(Input, StarGoesWhereTheCardWasPressed) {

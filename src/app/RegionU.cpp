@@ -14,10 +14,6 @@ constexpr std::size_t RectSize = 16;
 constexpr std::uint32_t PieceRects = 4000;
 constexpr std::uint32_t RectanglesType = 1;
 
-void putField(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 void patchField(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
 }
@@ -67,10 +63,10 @@ std::vector<std::uint8_t> RegionStreamFromBitmap(const PixelRows& bitmap, plat::
     std::vector<std::uint8_t> out;
     for (std::uint32_t v : {std::uint32_t(HeaderSize), RectanglesType, 0u, 0u, 0u, 0u, std::uint32_t(bitmap.Width),
                             std::uint32_t(bitmap.Height)})
-        putField(out, v);
+        plat::putU32(out, v);
     std::uint32_t count = 0;
     const auto addRun = [&](int left, int y, int right) {
-        for (int v : {left, y, right, y + 1}) putField(out, std::uint32_t(v));
+        for (int v : {left, y, right, y + 1}) plat::putU32(out, std::uint32_t(v));
         ++count;
     };
     for (int y = 0; y < bitmap.Height; ++y) {

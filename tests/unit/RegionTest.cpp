@@ -17,18 +17,14 @@ using Edges = std::array<int, 4>;  // left, top, right, bottom
 
 const plat::Color Clear = '.';
 
-void put(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 std::vector<std::uint8_t> streamOf(int width, int height, const std::vector<Edges>& rects, std::uint32_t type = 1,
                                    std::uint32_t size = 32, std::uint32_t rgnSize = 0) {
     std::vector<std::uint8_t> b;
     for (std::uint32_t v : {size, type, std::uint32_t(rects.size()), rgnSize, 0u, 0u, std::uint32_t(width),
                             std::uint32_t(height)})
-        put(b, v);
+        plat::putU32(b, v);
     for (const Edges& r : rects)
-        for (int v : r) put(b, std::uint32_t(v));
+        for (int v : r) plat::putU32(b, std::uint32_t(v));
     return b;
 }
 

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QBuffer>
@@ -12,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemServices.h"
 #include "platform/pulse/PulseSound.h"
+#include "platform/qt/Display.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/Peers.h"
@@ -21,13 +24,6 @@
 #include "platform/qt/SingleInstance.h"
 
 namespace {
-
-// A Wayland client can neither place nor drag its own window: run on XWayland.
-void preferX11() {
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 QIcon iconFrom(const plat::ResourceTable& resources) {
     const plat::ResourceEntry* entry = resources.find("ICON", "MAINICON");
@@ -48,7 +44,11 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    preferX11();
+    plat::qt::preferX11();
+    if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -139,7 +139,8 @@ class Session:
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
         self.bin = os.path.join(self.root, "bin")
-        for d in (self.home, self.runtime, self.bin):
+        self.tmp = os.path.join(self.root, "tmp")
+        for d in (self.home, self.runtime, self.bin, self.tmp):
             os.makedirs(d)
         os.chmod(self.runtime, 0o700)
         self.program = os.path.join(self.bin, os.path.basename(program))
@@ -154,7 +155,7 @@ class Session:
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), TMPDIR=self.tmp,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
         env.pop("PULSE_SERVER", None)
         return env
@@ -170,9 +171,9 @@ class Session:
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
 
-    def start(self):
+    def start(self, env=None):
         log = open(self.path("program-%d.log" % len(self.procs)), "wb")
-        proc = subprocess.Popen([self.program], env=self.env(), cwd=self.root,
+        proc = subprocess.Popen([self.program], env=env or self.env(), cwd=self.root,
                                 stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.procs.append(proc)

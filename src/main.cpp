@@ -1,4 +1,7 @@
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +25,27 @@
 #include "platform/qt/SingleInstance.h"
 
 namespace {
+
+// --help and --version are answered before Qt is started, so they need no display.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::fputs("velmoracle " VELMORACLE_VERSION "\n", stdout);
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs("Usage: velmoracle [--help | --version]\n"
+                       "A fortune-telling toy with a Japanese window: type a wish and a card\n"
+                       "shows your fortune for the day.\n\n"
+                       "  --help     show this help and exit\n"
+                       "  --version  show the version and exit\n",
+                       stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
 
 // A Wayland client can neither place nor drag its own window: run on XWayland.
 void preferX11() {
@@ -49,6 +73,7 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     preferX11();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));

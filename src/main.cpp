@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +27,27 @@
 
 namespace {
 
+// --help and --version are answered before Qt is started, so they need no display.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::fputs("velmoracle " VELMORACLE_VERSION "\n", stdout);
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs("Usage: velmoracle [--help | --version]\n"
+                       "A fortune-telling toy with a Japanese window: type a wish and a card\n"
+                       "shows your fortune for the day.\n\n"
+                       "  --help     show this help and exit\n"
+                       "  --version  show the version and exit\n",
+                       stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 QIcon iconFrom(const plat::ResourceTable& resources) {
     const plat::ResourceEntry* entry = resources.find("ICON", "MAINICON");
     if (!entry) return {};
@@ -44,6 +67,7 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     plat::qt::preferX11();
     if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());

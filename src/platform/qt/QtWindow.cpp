@@ -48,6 +48,22 @@ void QtWindow::close() {
     QMetaObject::invokeMethod(this, [this] { QWidget::close(); }, Qt::QueuedConnection);
 }
 
+void QtWindow::setRegion(const std::vector<Rect>& rects) {
+    QRegion region;
+    for (const Rect& r : rects) region += QRect(r.x, r.y, r.w, r.h);
+    setMask(region);
+}
+
+void QtWindow::setStayOnTop(bool on) {
+    stayOnTop_ = on;
+    // Through the native window the X window and its shape stay; the widget's own flag
+    // would make a new one.
+    if (QWindow* native = windowHandle())
+        native->setFlag(Qt::WindowStaysOnTopHint, on);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 void QtWindow::paintNow() {
     guarded(link_.messages(), [this] { if (onPaint) onPaint(); });
 }

@@ -21,6 +21,9 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // The X window exists from the start, so that start-up and later changes set its
+    // outline and stacking the same way.
+    create();
 }
 
 void QtWindow::setClientSize(int width, int height) {
@@ -56,12 +59,10 @@ void QtWindow::setRegion(const std::vector<Rect>& rects) {
 
 void QtWindow::setStayOnTop(bool on) {
     stayOnTop_ = on;
-    // Through the native window the X window and its shape stay; the widget's own flag
-    // would make a new one.
-    if (QWindow* native = windowHandle())
-        native->setFlag(Qt::WindowStaysOnTopHint, on);
-    else
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the widget's flags would make a new X window, without the shape: the flag goes
+    // to the native window, and the widget is only told.
+    overrideWindowFlags(on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
+    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void QtWindow::paintNow() {

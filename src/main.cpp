@@ -17,6 +17,7 @@
 #include "platform/SystemServices.h"
 #include "platform/pulse/PulseSound.h"
 #include "platform/qt/Display.h"
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/Peers.h"
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
     plat::qt::SingleInstance instance;
     if (instance.handedOver()) return 0;
     instance.listen([&window] { window.bringToFront(); });
+    // The end of a session closes the window as its close button does, once start-up is over.
+    bool endAsked = false;
+    plat::qt::EndSignals ends([&] {
+        if (link.running()) window.close();
+        else endAsked = true;
+    });
     plat::qt::QtScreen screen;
     plat::pulse::PulseSound sound;
     plat::SystemClock clock;
@@ -119,6 +126,7 @@ int main(int argc, char** argv) {
         window.paintNow();
         link.start();
         window.show();
+        if (endAsked) window.close();
 
         const int status = app.exec();
         window.finish();

@@ -9,9 +9,11 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec",
+         "xsetroot", "import", "setpriv")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
+SETTINGS_NAME = "Quorix.ini"
 
 
 def missing_tools():
@@ -171,9 +173,10 @@ class Session:
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
 
-    def start(self, env=None):
+    def start(self, prefix=(), env=None):
+        """The program, run through prefix (for instance a change of user) if given."""
         log = open(self.path("program-%d.log" % len(self.procs)), "wb")
-        proc = subprocess.Popen([self.program], env=env or self.env(), cwd=self.root,
+        proc = subprocess.Popen([*prefix, self.program], env=env or self.env(), cwd=self.root,
                                 stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.procs.append(proc)
@@ -186,6 +189,29 @@ class Session:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
+
+    @property
+    def settings_file(self):
+        return os.path.join(self.bin, SETTINGS_NAME)
+
+    def write_settings(self, keys):
+        """A settings file beside the program: its section with the keys in their order."""
+        lines = ["[%s]" % SETTINGS_NAME] + ["%s=%s" % kv for kv in keys.items()]
+        with open(self.settings_file, "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+    def read_settings(self):
+        """The keys of the settings file's section, by lower-case name (the first one wins)."""
+        with open(self.settings_file, "rb") as f:
+            text = f.read().decode("cp932")
+        keys, inside = {}, False
+        for line in text.split("\r\n"):
+            if line.startswith("["):
+                inside = line.strip().lower() == "[%s]" % SETTINGS_NAME.lower()
+            elif inside and "=" in line:
+                key, value = line.split("=", 1)
+                keys.setdefault(key.strip().lower(), value)
+        return keys
 
     def close(self):
         for proc in self.procs:

@@ -87,8 +87,8 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(session.close)
         return session
 
-    def start_program(self, session):
-        proc = session.start()
+    def start_program(self, session, prefix=()):
+        proc = session.start(prefix)
         wid = session.wait_window(START_BOUND)
         if wid is None:
             self.fail("no window within %d s; exit status %s" % (START_BOUND, proc.poll()))

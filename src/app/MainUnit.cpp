@@ -83,6 +83,7 @@ void TQuorixFM::FormCreate() {
     // The whole folder is kept: a cut path would point at another folder.
     const std::size_t slash = p_.programPath.find_last_of('/');
     ProgramDir = slash == std::string::npos ? std::string("./") : p_.programPath.substr(0, slash + 1);
+    Locations = plat::locate(p_.programPath);
 
     InitButtonTable(ButtonTable);
     LoadSounds();

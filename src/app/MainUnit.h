@@ -9,6 +9,7 @@
 #include "app/RegionU.h"
 #include "platform/Bitmap.h"
 #include "platform/Components.h"
+#include "platform/FileLocations.h"
 #include "platform/Platform.h"
 #include "platform/StringList.h"
 #include "view/ButtonDatU.h"
@@ -83,6 +84,7 @@ public:
 
     // Fields.
     std::string ProgramDir;
+    plat::FileLocations Locations;  // the program's folder, or the user's folders once installed
     bool NoMascot = false;
     bool NoHartGauge = false;
     bool MascotHeld = false;

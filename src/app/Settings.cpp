@@ -1,4 +1,5 @@
 #include "app/MainUnit.h"
+#include "platform/FileLocations.h"
 #include "platform/IniFile.h"
 #include "support/MySysU.h"
 
@@ -11,7 +12,7 @@ constexpr int DefaultMascotSpeed = 3;
 
 }  // namespace
 
-std::string TQuorixFM::SettingsPath() const { return ProgramDir + IniFileName; }
+std::string TQuorixFM::SettingsPath() const { return Locations.settingsFolder + IniFileName; }
 
 void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;
@@ -94,5 +95,6 @@ void TQuorixFM::SaveSettings() {
     ini.writeDate(S, "MemDate", p_.clock.today());
     // A wish pasted with line breaks keeps its first line: the writer's rule for every value.
     if (FortuneTold) ini.writeString(S, "Wish", Memo1.text());
+    plat::ensureFolder(Locations.settingsFolder);
     ini.save();
 }

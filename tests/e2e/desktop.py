@@ -75,7 +75,7 @@ class Desktop:
         self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         if not wait_for(lambda: "window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10, 0.05):
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 30, 0.05):
             self.stop()
             raise RuntimeError("openbox did not start")
         return self

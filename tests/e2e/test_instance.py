@@ -93,10 +93,10 @@ class SingleInstanceTest(DesktopTest):
                 try:
                     env = session.env()
                     env["XDG_RUNTIME_DIR"] = case(session)
-                    first = session.start(env)
+                    first = session.start(env=env)
                     wid = session.wait_window(test_desktop.START_BOUND)
                     self.assertIsNotNone(wid)
-                    second = session.start(env)
+                    second = session.start(env=env)
                     self.assertEnds(second, 0)
                     self.assertEqual(self.desktop.windows(), [wid])
                     self.assertIsNone(first.poll())

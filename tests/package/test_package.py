@@ -147,7 +147,8 @@ class PackageTest(unittest.TestCase):
 
 
 class UnpackedProgramTest(unittest.TestCase):
-    """The program run in place from the unpacked root, as root, writes nothing there."""
+    """The program run in place from the unpacked root, as root, writes nothing there: its
+    settings go to the user's own folder."""
 
     @classmethod
     def setUpClass(cls):
@@ -182,6 +183,11 @@ class UnpackedProgramTest(unittest.TestCase):
         run(["wmctrl", "-i", "-c", hex(wid)])
         self.assertEqual(proc.wait(timeout=10), 0)
         self.assertEqual(files_under(self.root), before)
+        # The settings went to the user's folder, with the wish of this run.
+        settings = os.path.join(session.env()["XDG_CONFIG_HOME"], "velmoracle", "Quorix.ini")
+        with open(settings, "rb") as f:
+            self.assertIn(b"Wish=kaze\r\n", f.read())
+        self.assertEqual(os.stat(os.path.dirname(settings)).st_mode & 0o777, 0o700)
 
 
 if __name__ == "__main__":

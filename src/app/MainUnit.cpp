@@ -93,6 +93,8 @@ void TQuorixFM::FormCreate() {
     CenterOnScreen();
     CountSeenCards();
     LoadJpgResource("Base", BackBuffer);
+    LoadJpgResource("Mascot", MascotImage);
+    InitMascot();
     LoadJpgResource("Button", ButtonImage);
     LoadBmpResourceCopy("WakuTate", WakuTateImage);
     LoadBmpResourceCopy("WakuYoko", WakuYokoImage);
@@ -102,6 +104,7 @@ void TQuorixFM::FormCreate() {
     LoadCardImage(BackCard, BackSlot);
     LoadShownCard(CurrentCard);
     IndexPageImage = {};
+    LoadJpgResource("Quest", QuestImage);
     LoadBmpResourceCopy("Star", StarImage);
     LightBuffer = plat::Bitmap(LightSize, LightSize);
 

@@ -113,6 +113,16 @@ public:
     TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
+    // Mascot and heart gauge: their options (NoMascot, NoHartGauge, MascotHeld and
+    // MascotVoice stand with the fields above) and their state.
+    int MascotSpeed = 3;
+    int MascotDelay = 10;  // action period in steps, from MascotSpeed
+    int MascotPose = 0;
+    int MascotFace = 0;
+    int MascotCounter = 0;
+    int HeartValue = 0;
+    int ShownHeartLevel = -1;
+
     // ---- methods, by concern ----
 
     // Resources (app/ResourceLoad.cpp).
@@ -186,6 +196,23 @@ public:
     void SetStarPos(int x, int y);
     void MoveStarTo(int x, int y);
 
+    // Mascot (view/Mascot.cpp).
+    void InitMascot();
+    void MascotStep();
+    void PokeMascot();
+    void ApplyNoMascot();
+    void DrawMascotCel(plat::Bitmap& canvas, int pose, int face, int row);
+    bool IsMascotBlank() const;
+    void SetMascotBlank();
+
+    // Heart gauge (view/HeartGauge.cpp).
+    int SeenScaled(int lo, int hi, int full) const;
+    void AddHeart(int delta);
+    void DrawGauge(bool flush);
+    void EraseGauge();
+    void FlushGauge();
+    void ApplyNoHartGauge();
+
     // Sound (sound/SoundPlayer.cpp).
     void LoadSounds();
     void PlaySoundIndex(int index);
@@ -198,9 +225,24 @@ private:
 
     // Input helpers (view/InputDispatch.cpp).
     void FortuneOrRandomAction(bool fortune);
+    int HeartGain(bool fortune, bool newCard) const;
     void HiddenToggleAction();
     void ClickButtonLeft(int x, int y, plat::ShiftState shift);
     void ClickButtonRight(int x, int y, plat::ShiftState shift);
+
+    // Mascot steps (view/Mascot.cpp).
+    void DrawMascotCelOnWindow(int pose, int face, int row);
+    void ShowMascotAction();
+    void MascotTick();
+    void MascotNextAction();
+    void ChooseMascotAction();
+
+    // Gauge pieces (view/HeartGauge.cpp).
+    void ResetHeart();
+    void DrawGaugeBack(int frame);
+    void DrawGaugeBar(bool flush);
+    void UpdateHeartIcon(bool flush);
+    void DrawHeartIcon(int level, bool flush);
 
     plat::Platform& p_;
 };

@@ -51,6 +51,7 @@ void TQuorixFM::StepIfDue() {
 void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }
 
 void TQuorixFM::AnimateStep() {
+    MascotStep();
     switch (AnimStep) {
     case StepIdle: case StepDrag: case StepStarDrag: case StepCreatorHeld:
         DrawLightFrame();

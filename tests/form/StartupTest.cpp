@@ -154,3 +154,31 @@ TEST_F(BrokenResources, MissingPictureOrSoundRaises) {
 TEST_F(BrokenResources, StartUpStopsAtTheMissingResource) {
     EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
 }
+
+// The program's own resources with one picture taken out.
+plat::ResourceTable Without(const std::string& type, const std::string& name) {
+    std::vector<plat::ResourceEntry> entries;
+    for (const plat::ResourceEntry& e : plat::ResourceTable::builtIn().entries())
+        if (!(e.type == type && e.name == name)) entries.push_back(e);
+    return plat::ResourceTable(std::move(entries));
+}
+
+TEST(StartupResources, AMissingMascotOrQuestPictureEndsStartUpThere) {
+    const struct { const char* name; bool mascotLoaded, starLoaded; } cases[] = {
+        {"MASCOT", false, false},
+        {"QUEST", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::ResourceTable table = Without("JPG", c.name);
+        plat::fake::FakePlatform fakes;
+        plat::Platform platform = fakes.platform(table);
+        TQuorixFM form(platform);
+        EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
+        EXPECT_FALSE(form.BackBuffer.empty());
+        EXPECT_EQ(form.MascotImage.empty(), !c.mascotLoaded);
+        EXPECT_EQ(form.ButtonImage.empty(), !c.mascotLoaded);
+        EXPECT_EQ(form.StarImage.empty(), !c.starLoaded);
+        EXPECT_TRUE(form.Memo1.readOnly());
+    }
+}

@@ -230,6 +230,8 @@ private:
     void ClickButtonLeft(int x, int y, plat::ShiftState shift);
     void ClickButtonRight(int x, int y, plat::ShiftState shift);
 
+    void LoadShownCardOrReport(int number);
+
     // Mascot steps (view/Mascot.cpp).
     void DrawMascotCelOnWindow(int pose, int face, int row);
     void ShowMascotAction();

@@ -155,15 +155,7 @@ TEST_F(BrokenResources, StartUpStopsAtTheMissingResource) {
     EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
 }
 
-// The program's own resources with one picture taken out.
-plat::ResourceTable Without(const std::string& type, const std::string& name) {
-    std::vector<plat::ResourceEntry> entries;
-    for (const plat::ResourceEntry& e : plat::ResourceTable::builtIn().entries())
-        if (!(e.type == type && e.name == name)) entries.push_back(e);
-    return plat::ResourceTable(std::move(entries));
-}
-
-TEST(StartupResources, AMissingMascotOrQuestPictureEndsStartUpThere) {
+TEST_F(Startup, AMissingMascotOrQuestPictureEndsStartUpThere) {
     const struct { const char* name; bool mascotLoaded, starLoaded; } cases[] = {
         {"MASCOT", false, false},
         {"QUEST", true, false},
@@ -171,9 +163,9 @@ TEST(StartupResources, AMissingMascotOrQuestPictureEndsStartUpThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const plat::ResourceTable table = Without("JPG", c.name);
-        plat::fake::FakePlatform fakes;
-        plat::Platform platform = fakes.platform(table);
-        TQuorixFM form(platform);
+        plat::Platform broken = fakes.platform(table);
+        form.reset();
+        TQuorixFM form(broken);
         EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
         EXPECT_FALSE(form.BackBuffer.empty());
         EXPECT_EQ(form.MascotImage.empty(), !c.mascotLoaded);

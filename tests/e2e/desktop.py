@@ -9,7 +9,8 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec",
+         "xclip")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
 

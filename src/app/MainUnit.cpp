@@ -96,6 +96,8 @@ void TQuorixFM::FormCreate() {
     LoadSettings();
     CountSeenCards();
     LoadJpgResource("Base", BackBuffer);
+    LoadJpgResource("Mascot", MascotImage);
+    InitMascot();
     plat::Bitmap mask;
     LoadBmpResourceCopy("BaseMsk", mask);
     WindowRegion = MakeWindowRegion(mask, 0);
@@ -110,6 +112,7 @@ void TQuorixFM::FormCreate() {
     LoadCardImage(BackCard, BackSlot);
     LoadShownCard(CurrentCard);
     IndexPageImage = {};
+    LoadJpgResource("Quest", QuestImage);
     LoadBmpResourceCopy("Star", StarImage);
     LightBuffer = plat::Bitmap(LightSize, LightSize);
 

@@ -139,12 +139,16 @@ public:
     TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
-    // Mascot and heart gauge state that the options set and the settings file keeps (with
-    // NoMascot and NoHartGauge above); the mascot and the gauge read it.
-    int MascotSpeed = 0;   // 0 .. MascotSpeedMax
-    int MascotDelay = 0;   // steps between the mascot's actions, from MascotSpeed
+    // Mascot and heart gauge: the state that the options set and the settings file keeps (with
+    // NoMascot and NoHartGauge above), and the mascot's own state.
+    int MascotSpeed = 3;   // 0 .. MascotSpeedMax
+    int MascotDelay = 10;  // steps between the mascot's actions, from MascotSpeed
     int MascotVoice = 0;   // 0 .. MascotVoiceMax: the click voice
     int HeartValue = 0;
+    int MascotPose = 0;
+    int MascotFace = 0;
+    int MascotCounter = 0;
+    int ShownHeartLevel = -1;
 
     // ---- methods, by concern ----
 
@@ -233,6 +237,23 @@ public:
     void SetStarPos(int x, int y);
     void MoveStarTo(int x, int y);
 
+    // Mascot (view/Mascot.cpp).
+    void InitMascot();
+    void MascotStep();
+    void PokeMascot();
+    void ApplyNoMascot();
+    void DrawMascotCel(plat::Bitmap& canvas, int pose, int face, int row);
+    bool IsMascotBlank() const;
+    void SetMascotBlank();
+
+    // Heart gauge (view/HeartGauge.cpp).
+    int SeenScaled(int lo, int hi, int full) const;
+    void AddHeart(int delta);
+    void DrawGauge(bool flush);
+    void EraseGauge();
+    void FlushGauge();
+    void ApplyNoHartGauge();
+
     // Sound (sound/SoundPlayer.cpp).
     void LoadSounds();
     void PlaySoundIndex(int index);
@@ -252,9 +273,26 @@ private:
 
     // Input helpers (view/InputDispatch.cpp).
     void FortuneOrRandomAction(bool fortune);
+    int HeartGain(bool fortune, bool newCard) const;
     void HiddenToggleAction();
     void ClickButtonLeft(int x, int y, plat::ShiftState shift);
     void ClickButtonRight(int x, int y, plat::ShiftState shift);
+
+    void LoadShownCardOrReport(int number);
+
+    // Mascot steps (view/Mascot.cpp).
+    void DrawMascotCelOnWindow(int pose, int face, int row);
+    void ShowMascotAction();
+    void MascotTick();
+    void MascotNextAction();
+    void ChooseMascotAction();
+
+    // Gauge pieces (view/HeartGauge.cpp).
+    void ResetHeart();
+    void DrawGaugeBack(int frame);
+    void DrawGaugeBar(bool flush);
+    void UpdateHeartIcon(bool flush);
+    void DrawHeartIcon(int level, bool flush);
 
     plat::Platform& p_;
 };

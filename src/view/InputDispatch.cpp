@@ -12,6 +12,8 @@ void ToWindow(const plat::Control* sender, int& x, int& y) {
     y += sender->top();
 }
 
+bool AnyModifierDown(plat::ShiftState shift) { return (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0; }
+
 }  // namespace
 
 void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x,
@@ -71,6 +73,12 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
         AnimStep = StepWebPage;
         return;
     }
+    if (PtInBox(MascotHitX, MascotHitY, MascotHitW, MascotHitH, x, y) && !NoMascot) {
+        MascotHeld = true;
+        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(MascotVoice)));
+        PokeMascot();
+        return;
+    }
     const int hidden = t[HiddenButton].State;
     if (InRow(t[HiddenButton], x, y) && (hidden == FaceEnabled || hidden == FaceOffered)) {
         HiddenToggleAction();
@@ -94,11 +102,19 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
 void TQuorixFM::FortuneOrRandomAction(bool fortune) {
     DrawButton(fortune ? FortuneButton : RandomButton, FacePressed);
     SetCurrentCard(fortune ? CardFromWish() : RandomCard());
+    const bool isNew = CurrentCard >= 1 && !Seen.at(std::size_t(CurrentCard));
     MarkCardSeen(CurrentCard, false);
     FortuneTold = true;
     AnimStep = StepFlip;
     Memo1.setReadOnly(true);
+    if (!NoMascot) AddHeart(HeartGain(fortune, isNew));
     PlaySoundIndex(fortune ? SoundFortune : SoundRandom);
+}
+
+// A card not met before, and every card already met, raise the heart more.
+int TQuorixFM::HeartGain(bool fortune, bool newCard) const {
+    if (fortune) return newCard ? SeenScaled(15, 38, 38) : SeenScaled(5, 17, 32);
+    return newCard ? SeenScaled(12, 36, 36) : SeenScaled(2, 7, 12);
 }
 
 void TQuorixFM::HiddenToggleAction() {
@@ -154,6 +170,7 @@ void TQuorixFM::FormKeyDown(int key, plat::ShiftState shift) {
         ClickButtonLeft(ButtonTable[FortuneButton].X, ButtonTable[FortuneButton].Y, shift);
     } else if (key == plat::VK_ESCAPE) {
         Memo1.setText({});
+        if (!AnyModifierDown(shift) && !NoMascot) ResetHeart();
         PlaySoundIndex(SoundClear);
     }
 }

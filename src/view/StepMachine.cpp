@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 #include "app/MainUnit.h"
@@ -48,9 +49,19 @@ void TQuorixFM::StepIfDue() {
     }
 }
 
+// A picture missing in the middle of a card change is told once; the change still ends.
+void TQuorixFM::LoadShownCardOrReport(int number) {
+    try {
+        LoadShownCard(number);
+    } catch (const std::exception& e) {
+        p_.messages.show(e.what());
+    }
+}
+
 void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }
 
 void TQuorixFM::AnimateStep() {
+    MascotStep();
     switch (AnimStep) {
     case StepIdle: case StepDrag: case StepStarDrag: case StepCreatorHeld:
         DrawLightFrame();
@@ -84,7 +95,7 @@ void TQuorixFM::AnimateStep() {
         break;
     case StepBackShown:
         DrawCardScaled(BackSlot, 100, true);
-        LoadShownCard(CurrentCard);
+        LoadShownCardOrReport(CurrentCard);
         if (!HiddenToggling) {
             ShowCardLabels(false);
             ShowCardInfo(CurrentCard);

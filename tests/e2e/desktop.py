@@ -10,7 +10,7 @@ import tempfile
 import time
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec",
-         "xsetroot", "import", "setpriv")
+         "xsetroot", "import", "setpriv", "xclip")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
 SETTINGS_NAME = "Quorix.ini"

@@ -202,3 +202,36 @@ TEST_F(Flipping, HiddenButtonWaitsForTheLastCardAndAMarkedHeader) {
         EXPECT_EQ(f().ButtonTable[HiddenButton].State, f().CardLine(card, 0).starts_with("\x82\x67") ? 3 : 0) << card;
     }
 }
+
+TEST_F(Flipping, MissingPictureIsToldOnceAndTheChangeStillEnds) {
+    const struct { const char* missing; bool hidden; } cases[] = {{"C003", false}, {"HC005", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const plat::ResourceTable table = Without("JPG", c.missing);
+        plat::Platform broken = fakes.platform(table);
+        CreateOn(broken);
+        SeeAll();
+        fakes.messages.messages.clear();
+        const std::string labelBefore = f().LabelNo.caption();
+        if (c.hidden) {
+            f().CurrentCard = 5;
+            f().UpdateHiddenButton();
+            PressButton(HiddenButton);
+        } else {
+            DrawRandom(3);
+        }
+        ASSERT_EQ(f().AnimStep, StepFlip);
+        StepUntilIdle();
+        EXPECT_EQ(f().AnimStep, 0);
+        EXPECT_EQ(fakes.messages.messages.size(), 1u);
+        EXPECT_FALSE(f().Memo1.readOnly());
+        EXPECT_TRUE(f().LabelTittle.visible());
+        EXPECT_EQ(f().LabelNo.caption(), c.hidden ? labelBefore : "CARD.003");
+        EXPECT_EQ(f().ButtonTable[RandomButton].State, FaceEnabled);
+        // The next change runs as usual.
+        DrawRandom(4);
+        StepUntilIdle();
+        ExpectCardOnWindow(Decoded("C004"), 100);
+        EXPECT_EQ(fakes.messages.messages.size(), 1u);
+    }
+}

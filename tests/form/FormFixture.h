@@ -46,9 +46,10 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    void Create() {
+    void Create() { CreateOn(platform); }
+    void CreateOn(plat::Platform& on) {
         form.reset();  // the window's handlers go with the old form
-        form = std::make_unique<TQuorixFM>(platform);
+        form = std::make_unique<TQuorixFM>(on);
         form->FormCreate();
         Step();  // the first tick plays the opening voice
         fakes.sound.played.clear();
@@ -111,6 +112,14 @@ protected:
     std::string Utf8(const std::string& sjis) { return plat::sjisToUtf8(sjis); }
 
     const plat::Bitmap& Screen() { return fakes.window.canvas(); }
+
+    // The program's own resources with one taken out.
+    static plat::ResourceTable Without(const std::string& type, const std::string& name) {
+        std::vector<plat::ResourceEntry> entries;
+        for (const plat::ResourceEntry& e : plat::ResourceTable::builtIn().entries())
+            if (!(e.type == type && e.name == name)) entries.push_back(e);
+        return plat::ResourceTable(std::move(entries));
+    }
 
     static plat::Bitmap Decoded(const std::string& name) {
         plat::Bitmap b;

@@ -15,6 +15,7 @@ int Differences(const plat::Bitmap& a, const plat::Bitmap& b, int left, int top)
 }  // namespace
 
 TEST_F(Light, SparksShowOnTheWindowAndNeverInTheBackBuffer) {
+    f().NoMascot = true;  // its new actions change the frame picture, on purpose
     const plat::Bitmap before = f().BackBuffer;
     const int left = LightX + f().StarX, top = LightY + f().StarY;
     int sparkFrames = 0;

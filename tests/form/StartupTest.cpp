@@ -154,3 +154,23 @@ TEST_F(BrokenResources, MissingPictureOrSoundRaises) {
 TEST_F(BrokenResources, StartUpStopsAtTheMissingResource) {
     EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
 }
+
+TEST_F(Startup, AMissingMascotOrQuestPictureEndsStartUpThere) {
+    const struct { const char* name; bool mascotLoaded, starLoaded; } cases[] = {
+        {"MASCOT", false, false},
+        {"QUEST", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::ResourceTable table = Without("JPG", c.name);
+        plat::Platform broken = fakes.platform(table);
+        form.reset();
+        TQuorixFM form(broken);
+        EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
+        EXPECT_FALSE(form.BackBuffer.empty());
+        EXPECT_EQ(form.MascotImage.empty(), !c.mascotLoaded);
+        EXPECT_EQ(form.ButtonImage.empty(), !c.mascotLoaded);
+        EXPECT_EQ(form.StarImage.empty(), !c.starLoaded);
+        EXPECT_TRUE(form.Memo1.readOnly());
+    }
+}

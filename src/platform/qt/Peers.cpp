@@ -43,6 +43,21 @@ std::string toSjis(const QString& text) {
 
 namespace {
 
+// The length of the longest start of s, in whole characters, that takes at most the given
+// number of Shift-JIS bytes.
+int fittingLength(const QString& s, int bytes) {
+    int pos = 0, used = 0;
+    while (pos < s.size()) {
+        const int next = pos + (s[pos].isHighSurrogate() && pos + 1 < s.size() ? 2 : 1);
+        used += int(toSjis(s.mid(pos, next - pos)).size());
+        if (used > bytes) break;
+        pos = next;
+    }
+    return pos;
+}
+
+int sjisBytes(const QString& s) { return int(toSjis(s).size()); }
+
 void applyColors(QWidget* w, const Control& c, QPalette::ColorRole back, QPalette::ColorRole text) {
     QPalette pal = w->palette();
     pal.setColor(back, toQColor(c.color()));
@@ -114,8 +129,11 @@ void LabelPeer::noteOrigin(const QMouseEvent& e) { window_.noteOrigin(clientOrig
 MemoPeer::MemoPeer(Memo& memo, QtWindow& window, FormLink& link)
     : QPlainTextEdit(&window), memo_(memo), link_(link) {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A plain edit box: no scroll bars, lines wrapped at the width, a long word broken anywhere.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     viewport()->setAutoFillBackground(true);
@@ -172,18 +190,7 @@ int MemoPeer::caretBytes(int utf16Pos) const {
     return int(toSjis(toPlainText().left(utf16Pos)).size());
 }
 
-int MemoPeer::caretPosition(int bytes) const {
-    // The longest prefix of the shown text that fits in the given number of bytes.
-    const QString s = toPlainText();
-    int pos = 0, used = 0;
-    while (pos < s.size()) {
-        int next = pos + (s[pos].isHighSurrogate() && pos + 1 < s.size() ? 2 : 1);
-        used += int(toSjis(s.mid(pos, next - pos)).size());
-        if (used > bytes) break;
-        pos = next;
-    }
-    return pos;
-}
+int MemoPeer::caretPosition(int bytes) const { return fittingLength(toPlainText(), bytes); }
 
 void MemoPeer::caretMoved() {
     if (updating_) return;
@@ -192,21 +199,45 @@ void MemoPeer::caretMoved() {
 
 void MemoPeer::userChanged() {
     if (updating_) return;
-    const QString now = toPlainText();
+    QString now = toPlainText();
     if (now == shown_) return;
-    std::string sjis = toSjis(now);
+    int caret = textCursor().position();
     const int limit = memo_.maxLength();
-    if (limit > 0 && int(sjis.size()) > limit) {
-        // Over the limit in Shift-JIS bytes: the edit does not happen.
-        setShownText(shown_, caret_);
-        return;
+    if (limit > 0 && sjisBytes(now) > limit) {
+        if (!cutInsertion(now, caret, limit)) {
+            setShownText(shown_, caret_);
+            return;
+        }
+        setShownText(now, caret);
     }
-    const int caret = caretBytes(textCursor().position());
+    std::string sjis = toSjis(now);
+    const int caretAt = caretBytes(caret);
     shown_ = now;
-    caret_ = textCursor().position();
+    caret_ = caret;
     text_ = sjis;
-    selStart_ = caret;
-    link_.run([&] { memo_.userEdited(std::move(sjis), caret); });
+    selStart_ = caretAt;
+    link_.run([&] { memo_.userEdited(std::move(sjis), caretAt); });
+}
+
+// What an edit put in ends at the caret; whatever stands after the caret was there before.
+// The piece put in is cut to what fits, at a character boundary, as a plain edit box does
+// with a paste or an input method's text. False when nothing new fits.
+bool MemoPeer::cutInsertion(QString& text, int& caret, int limit) const {
+    const QString after = text.mid(caret);
+    if (!shown_.endsWith(after)) return false;
+    const int most = std::min(caret, int(shown_.size() - after.size()));
+    int start = 0;
+    while (start < most && text[start] == shown_[start]) ++start;
+    if (start > 0 && text[start - 1].isHighSurrogate()) --start;
+    const QString before = text.left(start);
+    const QString inserted = text.mid(start, caret - start);
+    const int room = limit - sjisBytes(before) - sjisBytes(after);
+    const QString fits = inserted.left(room > 0 ? fittingLength(inserted, room) : 0);
+    const QString cut = before + fits + after;
+    if (cut == shown_) return false;
+    text = cut;
+    caret = int(before.size() + fits.size());
+    return true;
 }
 
 void MemoPeer::mousePressEvent(QMouseEvent* e) {

@@ -54,6 +54,7 @@ protected:
 private:
     void setShownText(const QString& text, int caret);
     void userChanged();
+    bool cutInsertion(QString& text, int& caret, int limit) const;
     void caretMoved();
     int caretBytes(int utf16Pos) const;
     int caretPosition(int bytes) const;

@@ -1,0 +1,82 @@
+#include "app/MainUnit.h"
+#include "support/MySysU.h"
+
+namespace {
+
+constexpr int GaugeFrameH = GaugeH;  // the art frames are stacked one gauge high
+constexpr int EmptyFrame = 0, BaseFrame = 1, FullBarFrame = 2;
+
+int GaugeFrameY(int frame) { return GaugeSrcY + GaugeFrameH * frame; }
+
+int HeartLevel(int value) { return value <= 0 ? 1 : value <= 12 ? 2 : 3; }
+
+}  // namespace
+
+int TQuorixFM::SeenScaled(int lo, int hi, int full) const {
+    if (AllSeen) return full;
+    return lo + (hi - lo) * SeenCount / CardCount;
+}
+
+// An increase is refused from HeartMax on, a decrease at 0; one increase may pass HeartMax.
+void TQuorixFM::AddHeart(int delta) {
+    const bool accepted = delta < 0 ? HeartValue > 0 : HeartValue < HeartMax;
+    if (!accepted) return;
+    HeartValue += delta;
+    if (NoHartGauge) return;
+    DrawGaugeBar(true);
+    UpdateHeartIcon(true);
+}
+
+void TQuorixFM::ResetHeart() {
+    HeartValue = 0;
+    if (!NoHartGauge) DrawGauge(true);
+}
+
+void TQuorixFM::DrawGaugeBack(int frame) {
+    CopyToFrame(MascotImage, GaugeSrcX, GaugeFrameY(frame), GaugeW, GaugeH, GaugeX, GaugeY, false);
+}
+
+void TQuorixFM::DrawGaugeBar(bool flush) {
+    int v = HeartValue;
+    ClampInt(v, 0, GaugeBarW);
+    const int srcX = GaugeSrcX + GaugeBarX, dstX = GaugeX + GaugeBarX, dstY = GaugeY + GaugeBarY;
+    CopyToFrame(MascotImage, srcX, GaugeFrameY(FullBarFrame) + GaugeBarY, v, GaugeBarH, dstX, dstY, false);
+    CopyToFrame(MascotImage, srcX + v, GaugeFrameY(BaseFrame) + GaugeBarY, GaugeBarW - v, GaugeBarH, dstX + v, dstY,
+                false);
+    if (flush) FlushFrameRect(dstX, dstY, GaugeBarW, GaugeBarH);
+}
+
+void TQuorixFM::UpdateHeartIcon(bool flush) {
+    const int level = HeartLevel(HeartValue);
+    if (level != ShownHeartLevel) DrawHeartIcon(level, flush);
+}
+
+void TQuorixFM::DrawHeartIcon(int level, bool flush) {
+    CopyToFrame(MascotImage, GaugeSrcX + GaugeHeartX, GaugeFrameY(level) + GaugeHeartY, GaugeHeartW, GaugeHeartH,
+                GaugeX + GaugeHeartX, GaugeY + GaugeHeartY, flush);
+    ShownHeartLevel = level;
+}
+
+// The base frame carries the level-1 heart; the icon is drawn over it only when its level differs.
+void TQuorixFM::DrawGauge(bool flush) {
+    DrawGaugeBack(BaseFrame);
+    DrawGaugeBar(false);
+    UpdateHeartIcon(false);
+    if (flush) FlushGauge();
+}
+
+void TQuorixFM::EraseGauge() {
+    DrawGaugeBack(EmptyFrame);
+    FlushGauge();
+    ShownHeartLevel = -1;
+}
+
+void TQuorixFM::FlushGauge() { FlushFrameRect(GaugeX, GaugeY, GaugeW, GaugeH); }
+
+void TQuorixFM::ApplyNoHartGauge() {
+    if (NoMascot) return;
+    if (NoHartGauge)
+        EraseGauge();
+    else
+        DrawGauge(true);
+}

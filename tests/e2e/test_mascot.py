@@ -1,0 +1,82 @@
+"""The mascot on the real program's window: its movement and its pace on screen, and the
+heart gauge above it."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xgrab  # noqa: E402
+import test_desktop  # noqa: E402
+from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+
+MASCOT = (380, 147, 78, 138)   # x, y, width, height of a cel on the window
+GAUGE = (402, 128, 40, 19)
+GAUGE_ART = (786, 144)
+BLANK_COLUMN = 10
+STEP_MS = 55
+DEFAULT_STEPS = 11             # speed 3: an action lasts MascotDelay 10 + 1 steps
+GRAB_SECONDS = 5.0
+
+
+def cels(sheet):
+    """Every cel of the sprite sheet, by (column, row)."""
+    w, h = MASCOT[2], MASCOT[3]
+    return {(c, r): sheet[r * h:(r + 1) * h, c * w:(c + 1) * w] for c in range(12) for r in range(3)}
+
+
+def which_cel(area, sheet_cels):
+    best, key = None, None
+    for k, cel in sheet_cels.items():
+        d = float(abs(area - cel).mean())
+        if best is None or d < best:
+            best, key = d, k
+    return key if best < 6 else None
+
+
+class MascotTest(DesktopTest):
+
+    def test_moves_through_its_rows_at_the_default_pace(self):
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+        sheet = picture("JPG", "Mascot")
+        sheet_cels = cels(sheet)
+
+        grabber = xgrab.Grabber(self.desktop.display)
+        self.addCleanup(grabber.close)
+        frames = []  # (seconds, (column, row)) whenever what shows changes
+        start = time.monotonic()
+        while time.monotonic() - start < GRAB_SECONDS:
+            key = which_cel(grabber.grab(wid, *MASCOT), sheet_cels)
+            self.assertIsNotNone(key, "the mascot's place shows no cel")
+            if not frames or frames[-1][1] != key:
+                frames.append((time.monotonic() - start, key))
+
+        self.assertTrue(all(col != BLANK_COLUMN for _, (col, _) in frames), frames)
+        # Every action opens with rows 2, 1, 0 of one cel on successive steps.
+        starts = [i for i, (_, (_, row)) in enumerate(frames) if row == 2]
+        self.assertGreaterEqual(len(starts), 5, frames)
+        for i in starts[:-1]:
+            (t2, (c2, _)), (t1, (c1, r1)), (t0, (c0, r0)) = frames[i:i + 3]
+            self.assertEqual((c1, r1, c0, r0), (c2, 1, c2, 0), frames)
+            self.assertLess(t0 - t2, 4 * STEP_MS / 1000, frames)
+        times = [frames[i][0] for i in starts]
+        gaps = [b - a for a, b in zip(times, times[1:])]
+        nominal = DEFAULT_STEPS * STEP_MS / 1000
+        for gap in gaps:
+            self.assertGreater(gap, nominal - 0.03, gaps)
+            self.assertLess(gap, nominal * 1.35, gaps)
+        sys.stderr.write("\nmascot actions on screen: %d, %.0f ms apart on average (nominal %.0f ms)\n"
+                         % (len(starts), 1000 * sum(gaps) / len(gaps), 1000 * nominal))
+
+        # With no card seen yet the heart value starts at 0: an empty bar and one heart.
+        shot = self.desktop.screenshot(wid, session.path("mascot.png"))
+        self.assertLess(mean_difference(shot, sheet, *GAUGE, GAUGE_ART[0], GAUGE_ART[1] + GAUGE[3]), 6)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,82 @@
+"""A paste into the wish memo on the real program: what passes the 380-byte limit is cut
+off, and the memo shows its text as a plain edit box does."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+import test_desktop  # noqa: E402
+from test_desktop import MEMO, DesktopTest, ink_mask  # noqa: E402
+
+LIMIT = 380
+GLYPH = "明"   # two bytes in Shift-JIS
+
+
+class PasteTest(DesktopTest):
+
+    def put_on_clipboard(self, text):
+        # xclip stays in the foreground and serves the clipboard until it is ended.
+        proc = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], env=self.desktop.env(),
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(desktop.end_process, proc)
+        proc.stdin.write(text.encode("utf-8"))
+        proc.stdin.close()
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.run(
+            ["xclip", "-selection", "clipboard", "-o"]).stdout == text, 5), "clipboard not set")
+        return proc
+
+    def paste(self, session, wid, text, name):
+        """The memo's picture after text was pasted into it."""
+        owner = self.put_on_clipboard(text)
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "ctrl+v"])
+        time.sleep(0.5)
+        desktop.end_process(owner)
+        return self.desktop.screenshot(wid, session.path(name + ".png"))
+
+    def clear(self, wid):
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
+        time.sleep(0.3)
+
+    def start_in_memo(self):
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
+        time.sleep(0.3)
+        return session, wid
+
+    def test_a_paste_past_the_limit_is_cut_to_what_fits(self):
+        session, wid = self.start_in_memo()
+        # Spaces leave no ink: what shows is only what of the glyphs got in.
+        one = int(ink_mask(self.paste(session, wid, GLYPH, "one"), *MEMO).sum())
+        self.assertGreater(one, 20, "a short paste does not show")
+        self.clear(wid)
+        cut = ink_mask(self.paste(session, wid, " " * (LIMIT - 2) + GLYPH * 5, "cut"), *MEMO)
+        self.assertAlmostEqual(int(cut.sum()), one, delta=one // 4)
+        # The memo is full: a typed letter is refused.
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "W"])
+        time.sleep(0.3)
+        shot = self.desktop.screenshot(wid, session.path("full.png"))
+        self.assertAlmostEqual(int(ink_mask(shot, *MEMO).sum()), one, delta=one // 4)
+
+    def test_a_long_word_fills_the_memo_line_by_line_with_no_scroll_bars(self):
+        session, wid = self.start_in_memo()
+        shot = self.paste(session, wid, "W" * LIMIT, "word")
+        word = ink_mask(shot, *MEMO)
+        columns = word.any(axis=0).nonzero()[0]
+        rows = word.any(axis=1)
+        lines = sum(1 for y in range(1, len(rows)) if rows[y] and not rows[y - 1]) + int(rows[0])
+        self.assertGreaterEqual(lines, 9, "a long word is not broken over lines")
+        self.assertLess(int(columns.min()), 6, "the start of the line is hidden")
+        x, y, w, h = MEMO
+        light = (shot[y:y + h, x:x + w] > 200).all(axis=2)
+        self.assertEqual(int(light.sum()), 0, "a scroll bar shows")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

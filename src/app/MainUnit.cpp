@@ -102,6 +102,7 @@ void TQuorixFM::FormCreate() {
     LoadCardImage(BackCard, BackSlot);
     LoadShownCard(CurrentCard);
     IndexPageImage = {};
+    LoadJpgResource("Quest", QuestImage);
     LoadBmpResourceCopy("Star", StarImage);
     LightBuffer = plat::Bitmap(LightSize, LightSize);
 
@@ -122,7 +123,10 @@ void TQuorixFM::FormCreate() {
     SetPenCursor();
     if (ResumeOk) RestoreWish();
     Memo1.setReadOnly(false);
-    Memo1.setVisible(true);
+    if (IndexMode)
+        SetIndexMode(true, 0);
+    else
+        Memo1.setVisible(true);
 }
 
 void TQuorixFM::FormDestroy() {

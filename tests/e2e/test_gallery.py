@@ -59,6 +59,22 @@ class GalleryTest(DesktopTest):
         shutil.copyfile(path, os.path.join(output_dir(), name))
         return picture_
 
+    def test_keys_reach_the_form_while_the_memo_is_hidden(self):
+        index = picture("JPG", "Index00")
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+        for key in ("BackSpace", "Down"):
+            with self.subTest(key=key):
+                self.click(wid, *NEXT_ARROW)
+                time.sleep(ENTRY_STEPS + 0.4)
+                shot = self.desktop.screenshot(wid, session.path("in.png"))
+                self.assertLess(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 6)
+                self.desktop.run(["xdotool", "key", key])
+                time.sleep(0.4)
+                shot = self.desktop.screenshot(wid, session.path("out.png"))
+                self.assertGreater(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 20)
+
     def test_first_run_gallery_uncovered_by_ctrl_shift_and_left_by_a_right_press(self):
         index, quest = picture("JPG", "Index00"), picture("JPG", "Quest")
         button, base = picture("JPG", "Button"), picture("JPG", "Base")

@@ -133,7 +133,10 @@ void TQuorixFM::FormCreate() {
     SetPenCursor();
     if (ResumeOk) RestoreWish();
     Memo1.setReadOnly(false);
-    Memo1.setVisible(true);
+    if (IndexMode)
+        SetIndexMode(true, 0);
+    else
+        Memo1.setVisible(true);
 }
 
 void TQuorixFM::FormDestroy() {

@@ -220,6 +220,12 @@ public:
     void ShowCardInfo(int number);
     void ShowCardLabels(bool visible);
 
+    // Gallery (cards/Gallery.cpp).
+    void SetIndexMode(bool on, int frameStyle);
+    void SwitchIndexMode(bool on);
+    void DrawIndexPage(int frameStyle, bool flush);
+    int PageCard(int card, bool forward) const;
+
     // Creator page (cards/CreatorLink.cpp).
     void OpenCreatorPage(const std::string& url);
 
@@ -270,6 +276,13 @@ private:
     void ApplyResume(int left, int top);
     // A saved position is kept while some of the window is on a screen (app/Placement.cpp).
     bool OnSomeScreen(int left, int top) const;
+
+    // Gallery presses and keys (cards/Gallery.cpp).
+    void DrawIndexFrame(int frameStyle, int cell);
+    void GalleryCellPress(plat::ShiftState shift, int x, int y);
+    void ArrowPress(int arrow);
+    void StartChosenCardChange();
+    void GalleryKeyDown(int key, plat::ShiftState shift);
 
     // Input helpers (view/InputDispatch.cpp).
     void FortuneOrRandomAction(bool fortune);

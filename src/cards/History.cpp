@@ -72,6 +72,7 @@ void TQuorixFM::PopSaigenClick() {
     SetCurrentCard(ResumeCard);
     FortuneTold = false;
     AnimStep = StepResume;
+    if (IndexMode != ResumeIndexMode) SwitchIndexMode(ResumeIndexMode);
     Memo1.setReadOnly(true);
     RestoreWish();
     PlaySoundIndex(SoundFortune);

@@ -1,4 +1,5 @@
 #include "app/MainUnit.h"
+#include "cards/Gallery.h"
 #include "support/MySysU.h"
 
 namespace {
@@ -18,13 +19,18 @@ bool AnyModifierDown(plat::ShiftState shift) { return (shift & (plat::ssShift | 
 
 void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x,
                               int y) {
-    (void)shift;
     ToWindow(sender, x, y);
     if (Closing || AnimStep != StepIdle) return;
     DragX = x;
     DragY = y;
 
-    if (button == plat::MouseButton::Right) return;
+    if (button == plat::MouseButton::Right) {
+        if (IndexMode) {
+            SwitchIndexMode(false);
+            PlaySoundIndex(SoundGalleryOut);
+        }
+        return;
+    }
     if (button != plat::MouseButton::Left) {
         SetPenPressedCursor();
         AnimStep = StepDrag;
@@ -32,6 +38,10 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
         return;
     }
 
+    if (IndexMode && InGalleryArea(x, y)) {
+        GalleryCellPress(shift, x, y);
+        return;
+    }
     const TButtonTable& t = ButtonTable;
     if (InRow(t[CloseButton], x, y)) {
         Closing = true;
@@ -44,15 +54,17 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
     }
     for (const int arrow : {IndexPrevButton, IndexNextButton}) {
         if (!InRow(t[arrow], x, y)) continue;
-        if (t[arrow].State != FaceEnabled) return;
-        DrawButton(IndexPrevButton, FacePressed);
-        DrawButton(IndexNextButton, FacePressed);
-        AnimStep = StepGallery;
-        PlaySoundIndex(SoundGalleryIn);
+        if (t[arrow].State == FaceEnabled) ArrowPress(arrow);
         return;
     }
     if (InRow(t[FortuneButton], x, y)) {
-        if (t[FortuneButton].State == FaceEnabled) FortuneOrRandomAction(true);
+        if (t[FortuneButton].State == FaceEnabled) {
+            FortuneOrRandomAction(true);
+        } else if (IndexMode) {
+            SwitchIndexMode(false);
+            DrawButton(FortuneButton, FaceEnabled);
+            PlaySoundIndex(SoundGalleryOut);
+        }
         return;
     }
     if (InRow(t[RandomButton], x, y)) {
@@ -101,6 +113,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
 
 void TQuorixFM::FortuneOrRandomAction(bool fortune) {
     DrawButton(fortune ? FortuneButton : RandomButton, FacePressed);
+    if (IndexMode) DrawIndexPage(-1, true);
     SetCurrentCard(fortune ? CardFromWish() : RandomCard());
     const bool isNew = CurrentCard >= 1 && !Seen.at(std::size_t(CurrentCard));
     MarkCardSeen(CurrentCard, false);
@@ -119,6 +132,7 @@ int TQuorixFM::HeartGain(bool fortune, bool newCard) const {
 
 void TQuorixFM::HiddenToggleAction() {
     DrawButton(HiddenButton, FacePressed);
+    if (IndexMode) DrawIndexPage(1, true);
     HiddenShown = !HiddenShown;
     HiddenToggling = true;
     AnimStep = StepFlip;
@@ -166,6 +180,10 @@ void TQuorixFM::ClickButtonRight(int x, int y, plat::ShiftState shift) {
 
 void TQuorixFM::FormKeyDown(int key, plat::ShiftState shift) {
     if (Closing || AnimStep != StepIdle) return;
+    if (IndexMode) {
+        GalleryKeyDown(key, shift);
+        return;
+    }
     if (key == plat::VK_RETURN) {
         ClickButtonLeft(ButtonTable[FortuneButton].X, ButtonTable[FortuneButton].Y, shift);
     } else if (key == plat::VK_ESCAPE) {

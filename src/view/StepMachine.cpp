@@ -68,6 +68,7 @@ void TQuorixFM::AnimateStep() {
         break;
     case StepGalleryEnd:
         DrawLightFrame();
+        DrawIndexPage(0, true);
         AnimStep = StepIdle;
         ReleaseButtons();
         break;
@@ -100,6 +101,7 @@ void TQuorixFM::AnimateStep() {
             ShowCardLabels(false);
             ShowCardInfo(CurrentCard);
         }
+        if (IndexMode) DrawIndexPage(1, true);
         CountSeenCards();
         ++AnimStep;
         break;
@@ -109,6 +111,7 @@ void TQuorixFM::AnimateStep() {
     case StepFaceShown:
         DrawCardScaled(FaceSlot, 100, true);
         AnimStep = StepIdle;
+        if (IndexMode) DrawIndexPage(0, true);
         ReleaseButtons();
         UpdateHiddenButton();
         HiddenToggling = false;

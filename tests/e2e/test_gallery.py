@@ -1,0 +1,119 @@
+"""The gallery on the real program: entered by a page arrow, uncovered by Ctrl+Shift on the
+introduction card's cell, left by a right press."""
+
+import os
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+import test_desktop  # noqa: E402
+from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+
+INDEX_X, INDEX_Y, INDEX_W, INDEX_H = 458, 63, 238, 142
+CELL_W, CELL_H = 46, 68
+NEXT_ARROW = (599, 20)
+MEMO = (463, 82, 228, 121)
+WISH_CAPTION = (552, 60, 51, 19, 310, 113)  # x, y, w, h and its face in the button picture
+ENTRY_STEPS = 8 * 0.055                     # steps 500 to 507
+FLIP_STEPS = 21 * 0.055
+
+
+def output_dir():
+    """Where the screenshots are kept for a person to look at."""
+    path = os.environ.get("VELMORACLE_OUTPUT") or os.path.join(
+        os.path.dirname(os.path.abspath(test_desktop.PROGRAM)), "e2e-output")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def cell_origin(cell):
+    return INDEX_X + cell % 5 * 48, INDEX_Y + (0 if cell < 5 else 74)
+
+
+def covered_cells(test, shot, index, quest):
+    """The cells showing the cover tile; every other cell must show its thumbnail."""
+    covered = []
+    for cell in range(10):
+        x, y = cell_origin(cell)
+        inner = (x + 3, y + 3, CELL_W - 6, CELL_H - 6)
+        to_quest = mean_difference(shot, quest, *inner, 3, 3)
+        to_thumb = mean_difference(shot, index, *inner, x + 3 - INDEX_X, y + 3 - INDEX_Y)
+        if to_quest < 6:
+            covered.append(cell)
+        else:
+            test.assertLess(to_thumb, 6, "cell %d shows neither its cover nor its thumbnail" % cell)
+    return covered
+
+
+class GalleryTest(DesktopTest):
+
+    def click(self, wid, x, y, button=1):
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", str(button)])
+
+    def shot(self, session, wid, name):
+        path = session.path(name)
+        picture_ = self.desktop.screenshot(wid, path)
+        shutil.copyfile(path, os.path.join(output_dir(), name))
+        return picture_
+
+    def test_keys_reach_the_form_while_the_memo_is_hidden(self):
+        index = picture("JPG", "Index00")
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+        for key in ("BackSpace", "Down"):
+            with self.subTest(key=key):
+                self.click(wid, *NEXT_ARROW)
+                time.sleep(ENTRY_STEPS + 0.4)
+                shot = self.desktop.screenshot(wid, session.path("in.png"))
+                self.assertLess(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 6)
+                self.desktop.run(["xdotool", "key", key])
+                time.sleep(0.4)
+                shot = self.desktop.screenshot(wid, session.path("out.png"))
+                self.assertGreater(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 20)
+
+    def test_first_run_gallery_uncovered_by_ctrl_shift_and_left_by_a_right_press(self):
+        index, quest = picture("JPG", "Index00"), picture("JPG", "Quest")
+        button, base = picture("JPG", "Button"), picture("JPG", "Base")
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+
+        self.click(wid, *NEXT_ARROW)
+        time.sleep(ENTRY_STEPS + 0.5)
+        shot = self.shot(session, wid, "gallery-first-run.png")
+        self.assertEqual(covered_cells(self, shot, index, quest), list(range(1, 10)))
+        # The steady frame: the yellow corner pieces round cell 0.
+        self.assertLess(mean_difference(shot, button, INDEX_X, INDEX_Y, 3, 11, 118, 58), 12)
+        self.assertLess(mean_difference(shot, button, INDEX_X + 35, INDEX_Y + 65, 9, 3, 122, 58), 12)
+
+        self.desktop.run(["xdotool", "keydown", "ctrl+shift"])
+        try:
+            self.click(wid, INDEX_X + 20, INDEX_Y + 30)
+        finally:
+            self.desktop.run(["xdotool", "keyup", "ctrl+shift"])
+        time.sleep(FLIP_STEPS + 0.6)
+        shot = self.shot(session, wid, "gallery-uncovered.png")
+        self.assertEqual(covered_cells(self, shot, index, quest), [])
+
+        self.click(wid, 200, 300, button=3)
+        time.sleep(0.4)
+        shot = self.shot(session, wid, "gallery-left.png")
+        # The memo is back on its plain panel, under its caption; no thumbnail is left.
+        x, y, w, h = MEMO
+        self.assertLess(mean_difference(shot, base, x, y + 10, w, h - 20), 8)
+        cx, cy, cw, ch, sx, sy = WISH_CAPTION
+        self.assertLess(mean_difference(shot, button, cx, cy, cw, ch, sx, sy), 8)
+        for cell in (0, 4, 9):
+            cx, cy = cell_origin(cell)
+            self.assertGreater(mean_difference(shot, index, cx + 3, cy + 3, 40, 62, cx + 3 - INDEX_X, cy + 3 - INDEX_Y),
+                               20)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -131,6 +131,12 @@ void TQuorixFM::StartChosenCardChange() {
 
 void TQuorixFM::GalleryKeyDown(int key, plat::ShiftState shift) {
     const bool modifier = (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0;
+    // A first Esc only empties the heart; the next one leaves.
+    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && HeartValue > 0) {
+        ResetHeart();
+        PlaySoundIndex(SoundClear);
+        return;
+    }
     const bool leaves = modifier ? key == plat::VK_ESCAPE
                                  : key == plat::VK_BACK || key == plat::VK_RETURN || key == plat::VK_ESCAPE ||
                                        (key >= plat::VK_LEFT && key <= plat::VK_DOWN);

@@ -381,6 +381,26 @@ TEST_F(Gallery, RightPressKeysAndTheFortuneButtonLeave) {
     }
 }
 
+TEST_F(Gallery, EscEmptiesTheHeartFirstAndLeavesOnlyWhenItIsEmpty) {
+    const struct { const char* what; bool noMascot; int heart; bool staysFirst; } cases[] = {
+        {"heart above 0", false, 20, true}, {"heart at 0", false, 0, false}, {"mascot hidden", true, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create();
+        EnterGallery();
+        f().NoMascot = c.noMascot;
+        f().HeartValue = c.heart;
+        f().FormKeyDown(plat::VK_ESCAPE, 0);
+        EXPECT_EQ(f().IndexMode, c.staysFirst);
+        EXPECT_EQ(f().HeartValue, c.staysFirst ? 0 : c.heart);
+        EXPECT_EQ(Sounds(), std::vector<int>{c.staysFirst ? SoundClear : SoundGalleryOut});
+        if (!c.staysFirst) continue;
+        f().FormKeyDown(plat::VK_ESCAPE, 0);
+        EXPECT_FALSE(f().IndexMode);
+        EXPECT_EQ(Sounds(), std::vector<int>{SoundGalleryOut});
+    }
+}
+
 TEST_F(Gallery, LeavingCoversThePageWithThePlainPanel) {
     const plat::Bitmap base = Decoded("Base");
     EnterGallery();
@@ -403,11 +423,13 @@ TEST_F(Gallery, LeavingCoversThePageWithThePlainPanel) {
 }
 
 TEST_F(Gallery, StartUpRestoredInTheGalleryShowsItsPage) {
+    f().MarkCardUnseen(0, true);
+    f().MarkCardSeen(4, false);
+    std::string seen;
+    f().SeenCardsToString(seen);
+    PutSettings("[Quorix.ini]\r\nFate=0\r\nResumeOk=1\r\nCardNum=4\r\nIndexMode=1\r\nCardOK=" + seen + "\r\n");
     form.reset();
     form = std::make_unique<TQuorixFM>(platform);
-    f().MarkCardSeen(4, false);
-    f().CurrentCard = 4;
-    f().IndexMode = true;  // as the settings put it back
     f().FormCreate();
     EXPECT_TRUE(f().IndexMode);
     EXPECT_FALSE(f().Memo1.visible());

@@ -1,5 +1,7 @@
 #include "platform/DesktopBrowser.h"
 
+#include <string_view>
+
 #include "platform/DesktopEntry.h"
 #include "platform/ExecLine.h"
 

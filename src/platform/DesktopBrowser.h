@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "platform/Environment.h"
 #include "platform/Processes.h"

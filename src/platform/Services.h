@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -86,11 +87,33 @@ public:
     virtual void stop() = 0;
 };
 
+// A program and its arguments; the address goes into args[urlArg] at byte urlAt,
+// or after the last argument when urlArg is -1.
+struct BrowserCommand {
+    std::vector<std::string> args;
+    int urlArg = -1;
+    std::size_t urlAt = 0;
+    bool empty() const { return args.empty(); }
+    bool operator==(const BrowserCommand&) const = default;
+};
+
 // Opens an address with the desktop's default action.
 class Browser {
 public:
     virtual ~Browser() = default;
     virtual void shellOpen(const std::string& url) = 0;
+    // The program the desktop opens web pages with; empty when there is none.
+    virtual BrowserCommand findBrowser() { return {}; }
+    // Starts it with the address and does not wait.
+    virtual void launch(const BrowserCommand&, const std::string& url) { shellOpen(url); }
+};
+
+// Makes a BMP file the desktop's wallpaper.
+class Wallpaper {
+public:
+    virtual ~Wallpaper() = default;
+    // False when the desktop did not take it.
+    virtual bool setWallpaper(const std::string& bmpPath) = 0;
 };
 
 class MessageBox {

@@ -4,6 +4,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -96,7 +97,19 @@ public:
 class FakeBrowser : public Browser {
 public:
     void shellOpen(const std::string& url) override { opened.push_back(url); }
+    BrowserCommand findBrowser() override { ++lookups; return found; }
+    void launch(const BrowserCommand& c, const std::string& url) override { launched.push_back({c, url}); }
     std::vector<std::string> opened;
+    BrowserCommand found;  // empty: the desktop names no browser
+    std::vector<std::pair<BrowserCommand, std::string>> launched;
+    int lookups = 0;
+};
+
+class FakeWallpaper : public Wallpaper {
+public:
+    bool setWallpaper(const std::string& path) override { set.push_back(path); return works; }
+    std::vector<std::string> set;
+    bool works = true;
 };
 
 class FakeMessageBox : public MessageBox {

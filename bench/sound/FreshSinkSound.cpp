@@ -24,12 +24,9 @@ void FreshSinkSound::play(std::span<const std::uint8_t> wave) {
                                              qsizetype(w.samples.size())));
     buffer_->open(QIODevice::ReadOnly);
     sink_ = std::make_unique<QAudioSink>(device, format);
-    QAudioSink* sink = sink_.get();
-    // Played out: close the stream so that an idle program holds none.
-    QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State s) {
-        if (s == QAudio::IdleState) sink->stop();
-    });
-    sink->start(buffer_.get());
+    // Kept until the next call: Qt's idle state comes when the last bytes are handed to the
+    // server, and stopping then drops what the server has not played yet.
+    sink_->start(buffer_.get());
 }
 
 void FreshSinkSound::stop() {

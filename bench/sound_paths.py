@@ -4,23 +4,26 @@ null sink whose monitor is recorded. Every sound is a noise marker of its own, f
 recording by correlation.
 
     cmake --build build --target velmoracle_soundpaths
-    /usr/bin/python3 bench/sound_paths.py [--runs 3] [--paths qt,sdl,pulse,none] [--json out.json] [--quick]
+    /usr/bin/python3 bench/sound_paths.py [--runs 3] [--paths qt,sdl,sdlpulse,pulse,none]
+                                          [--json out.json] [--quick]
 
 Figures per path, median and range over the runs:
-  heard      sounds found in the recording of PLAYS plays, PLAY_EVERY s apart
+  heard      sounds found in the recording, of 200 plays of 150 ms, 0.5 s apart
   whole      of those, the ones heard to their last sample
   delay      from the call to the first sample at the server (median, 95th percentile)
   call       how long play() took
-  cut call   how long play() took while an older sound was playing
+  cut call   how long play() took while an older sound was playing (20 cuts)
   cut stop   from that call until the older sound stopped at the server
-  idle CPU   utime + stime over IDLE_S s with no sound playing
+  idle CPU   utime + stime over 20 s with no sound playing
   VmRSS, VmHWM after all that
-  restart    heard after the server was killed and started again (first play / of RETRIES)
+  restart    heard after the server was killed and started again (first play, of 5)
   late       heard when the server came only after the program had started and played once
-  away CPU   utime + stime over AWAY_S s while no server was there
+  away CPU   utime + stime over 5 s while no server was there
+Times at the server are good to about 5 ms, the null sink's block to its monitor.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import select
@@ -75,9 +78,10 @@ class Track:
     def __init__(self, chunks):
         data = b"".join(c for _, c in chunks)
         self.samples = np.frombuffer(data[:len(data) // 2 * 2], "<i2").astype(np.float64)
-        ends = np.cumsum([len(c) for _, c in chunks]) / 2.0
-        # A chunk is read at the earliest when its last sample is there.
-        self.start = float(np.min(np.array([t for t, _ in chunks]) - ends / RATE))
+        starts = np.cumsum([0] + [len(c) for _, c in chunks[:-1]]) / 2.0
+        # The null sink hands a block to its monitor when the block's first sample is due,
+        # so the earliest chunk against its first sample gives the clock; about 5 ms exact.
+        self.start = float(np.min(np.array([t for t, _ in chunks]) - starts / RATE))
 
     def index(self, t):
         return int(round((t - self.start) * RATE))
@@ -244,69 +248,61 @@ def cut_pair(prog, i):
     return old, prog.play(1001 + 2 * i, CUT_NEW_MS)
 
 
-def retries(prog, first_id):
-    return every(RETRY_EVERY, RETRIES, lambda i: prog.play(first_id + i, PLAY_MS))
+def comes_back(session, prog, first_id):
+    """Starts the server, then plays RETRIES sounds: (the plays, the recording)."""
+    session.start_pulse()
+    rec = Recorder(session.env())
+    time.sleep(1)
+    plays = every(RETRY_EVERY, RETRIES, lambda i: prog.play(first_id + i, PLAY_MS))
+    time.sleep(SEARCH_S)
+    return plays, rec.stop()
 
 
-def kill_server(session):
-    desktop.end_process(session.pulse, signal.SIGKILL)
+@contextlib.contextmanager
+def program_on(binary, path, pulse):
+    """The bench program on path, in a session of its own: (session, program)."""
+    s = desktop.Session(NoDisplay(), binary, pulse=pulse)
+    prog = None
+    try:
+        rec = Recorder(s.env()) if pulse else None
+        prog = Program(s.program, path, s.env(), s.path("program.log"))
+        time.sleep(0.5)
+        yield s, prog, rec
+    finally:
+        if prog:
+            prog.close()
+        s.close()
 
 
 def lifetime(binary, path):
     """One program's life: plays, cuts, idle, the server killed and back."""
-    s = desktop.Session(NoDisplay(), binary, pulse=True)
-    prog = None
-    try:
-        rec = Recorder(s.env())
-        prog = Program(s.program, path, s.env(), s.path("program.log"))
-        time.sleep(0.5)
+    with program_on(binary, path, pulse=True) as (s, prog, rec):
         out = {"plays": every(PLAY_EVERY, PLAYS, lambda i: prog.play(i, PLAY_MS))}
         time.sleep(PLAY_EVERY)
         out["cuts"] = every(CUT_EVERY, CUTS, lambda i: cut_pair(prog, i))
         time.sleep(2)
         out["idle_cpu"] = prog.cpu_over(IDLE_S)
         out["memory"] = prog.memory_kib()
-        kill_server(s)
+        desktop.end_process(s.pulse, signal.SIGKILL)
         tracks = [rec.stop()]
         time.sleep(1)
         out["away_call"] = prog.play(3000, PLAY_MS)["call"]
         out["away_cpu"] = prog.cpu_over(AWAY_S)
-        s.start_pulse()
-        rec = Recorder(s.env())
-        time.sleep(1)
-        out["restart"] = retries(prog, 3001)
-        time.sleep(SEARCH_S)
-        tracks.append(rec.stop())
-        for play in out["plays"] + [p for pair in out["cuts"] for p in pair] + out["restart"]:
-            locate(tracks, play)
-        return out
-    finally:
-        if prog:
-            prog.close()
-        s.close()
+        out["restart"], track = comes_back(s, prog, 3001)
+        tracks.append(track)
+    for play in out["plays"] + [p for pair in out["cuts"] for p in pair] + out["restart"]:
+        locate(tracks, play)
+    return out
 
 
 def late_server(binary, path):
     """The server comes only after the program started and played once."""
-    s = desktop.Session(NoDisplay(), binary)
-    prog = None
-    try:
-        prog = Program(s.program, path, s.env(), s.path("program.log"))
-        time.sleep(0.5)
+    with program_on(binary, path, pulse=False) as (s, prog, _):
         out = {"none_call": prog.play(4000, PLAY_MS)["call"], "none_cpu": prog.cpu_over(AWAY_S)}
-        s.start_pulse()
-        rec = Recorder(s.env())
-        time.sleep(1)
-        out["late"] = retries(prog, 4001)
-        time.sleep(SEARCH_S)
-        tracks = [rec.stop()]
-        for play in out["late"]:
-            locate(tracks, play)
-        return out
-    finally:
-        if prog:
-            prog.close()
-        s.close()
+        out["late"], track = comes_back(s, prog, 4001)
+    for play in out["late"]:
+        locate([track], play)
+    return out
 
 
 def percentile(values, q):
@@ -357,10 +353,12 @@ def available(binary, path):
                           timeout=20).returncode != 2
 
 
-def cell(values):
+def cell(values, yes_no=False):
     values = [v for v in values if v == v]
     if not values:
         return "-"
+    if yes_no:
+        return "%d of %d runs" % (sum(values), len(values))
     lo, mid, hi = min(values), statistics.median(values), max(values)
     fmt = "%.0f" if max(abs(lo), abs(hi)) >= 100 else "%.2f" if max(abs(lo), abs(hi)) < 10 else "%.1f"
     return fmt % mid if lo == hi else (fmt + " (" + fmt + "–" + fmt + ")") % (mid, lo, hi)
@@ -370,7 +368,8 @@ def table(runs, paths):
     rows = next(iter(r[p] for r in runs for p in paths if "error" not in r[p]), {})
     lines = ["| figure | " + " | ".join(paths) + " |", "|---|" + "---|" * len(paths)]
     for row in rows:
-        cells = [cell([r[p][row] for r in runs if row in r[p]]) for p in paths]
+        cells = [cell([r[p][row] for r in runs if row in r[p]], row.endswith("first heard"))
+                 for p in paths]
         lines.append("| %s | %s |" % (row, " | ".join(cells)))
     for i, r in enumerate(runs):
         for p in paths:
@@ -385,7 +384,7 @@ def main():
     parser.add_argument("--program", default=os.path.join(here, "..", "build", "bench",
                                                           "velmoracle_soundpaths"))
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--paths", default="qt,sdl,pulse,none")
+    parser.add_argument("--paths", default="qt,sdl,sdlpulse,pulse,none")
     parser.add_argument("--json", help="also write every run's figures here")
     parser.add_argument("--quick", action="store_true", help="a few plays, to try the bench")
     args = parser.parse_args()

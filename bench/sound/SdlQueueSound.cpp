@@ -4,9 +4,10 @@
 
 namespace soundbench {
 
-SdlQueueSound::SdlQueueSound() {
+SdlQueueSound::SdlQueueSound(const char* driver) {
     // SIGTERM and SIGINT belong to the program, not to SDL's event queue.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
 }
 
 SdlQueueSound::~SdlQueueSound() { close(); }

@@ -9,7 +9,8 @@ namespace soundbench {
 // A lost device (server gone) is reopened on the next play, never in a loop.
 class SdlQueueSound : public plat::SoundOutput {
 public:
-    SdlQueueSound();
+    // driver: one SDL audio driver to use ("pulseaudio"), or null for SDL's own order.
+    explicit SdlQueueSound(const char* driver = nullptr);
     ~SdlQueueSound() override;
     void play(std::span<const std::uint8_t> wave) override;
     void stop() override;

@@ -1,5 +1,5 @@
 // Plays marker sounds through one audio path on command, for bench/sound_paths.py.
-//   velmoracle_soundpaths qt|sdl|pulse|none
+//   velmoracle_soundpaths qt|sdl|sdlpulse|pulse|none
 // Commands on stdin, one a line; each answers one line on stdout:
 //   play ID MS   ->  play ID CALL_NS DURATION_NS   (marker ID, MS long, stop-then-play)
 //   stop         ->  stop CALL_NS DURATION_NS
@@ -36,6 +36,7 @@ public:
 std::unique_ptr<plat::SoundOutput> makeOutput(const std::string& path) {
     if (path == "qt") return std::make_unique<soundbench::FreshSinkSound>();
     if (path == "sdl") return std::make_unique<soundbench::SdlQueueSound>();
+    if (path == "sdlpulse") return std::make_unique<soundbench::SdlQueueSound>("pulseaudio");
 #ifdef SOUNDBENCH_PULSE
     if (path == "pulse") return std::make_unique<plat::pulse::PulseSound>();
 #endif
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::unique_ptr<plat::SoundOutput> out = makeOutput(argc > 1 ? argv[1] : "");
     if (!out) {
-        std::fprintf(stderr, "usage: %s qt|sdl|pulse|none\n", argv[0]);
+        std::fprintf(stderr, "usage: %s qt|sdl|sdlpulse|pulse|none\n", argv[0]);
         return 2;
     }
     Bench bench(std::move(out));

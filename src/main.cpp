@@ -5,19 +5,18 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
-#include <QScreen>
 #include <QTranslator>
 
 #include "app/MainUnit.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
 #include "platform/SystemServices.h"
+#include "platform/pulse/PulseSound.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtScreen.h"
-#include "platform/qt/QtSound.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/SingleInstance.h"
 
@@ -53,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
+    plat::qt::substituteFonts();
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;
     if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (instance.handedOver()) return 0;
     instance.listen([&window] { window.bringToFront(); });
     plat::qt::QtScreen screen;
-    plat::qt::QtSound sound;
+    plat::pulse::PulseSound sound;
     plat::SystemClock clock;
     plat::SystemRandom random;
     plat::qt::QtBrowser browser;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
                             sound,  messages, browser, resources,
                             QCoreApplication::applicationFilePath().toStdString()};
 
+    // The form takes the window's events from here on.
     auto form = std::make_unique<TQuorixFM>(platform);
-    link.attach(*form);
     {
         // Peers go before the form does.
         plat::qt::TimerPeer timer(form->Timer1, link);
@@ -91,16 +91,13 @@ int main(int argc, char** argv) {
         plat::guarded(messages, [&] { form->FormCreate(); });
 
         window.setWindowIcon(iconFrom(resources));
-        if (!window.positioned()) {
-            const QSize s = app.primaryScreen()->size();
-            window.setPosition((s.width() - window.width()) / 2, (s.height() - window.height()) / 2 - 6);
-        }
-        window.paintFromForm();
+        if (!window.positioned()) form->CenterOnScreen();
+        window.paintNow();
         link.start();
         window.show();
 
         const int status = app.exec();
-        link.end();
+        window.finish();
         if (status != 0) return status;
     }
     return 0;

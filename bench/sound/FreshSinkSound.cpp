@@ -3,7 +3,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
-#include "platform/qt/QtSound.h"
+#include "platform/WaveFile.h"
 
 namespace soundbench {
 
@@ -11,8 +11,8 @@ FreshSinkSound::~FreshSinkSound() { stop(); }
 
 void FreshSinkSound::play(std::span<const std::uint8_t> wave) {
     stop();
-    plat::qt::WaveImage w;
-    if (!plat::qt::parseWave(wave, w) || w.formatTag != 1 || w.bitsPerSample != 16) return;
+    plat::WaveImage w;
+    if (!plat::readWave(wave, w) || !w.playable() || w.bitsPerSample != 16) return;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return;
     QAudioFormat format;

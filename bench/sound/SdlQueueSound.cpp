@@ -1,6 +1,6 @@
 #include "SdlQueueSound.h"
 
-#include "platform/qt/QtSound.h"
+#include "platform/WaveFile.h"
 
 namespace soundbench {
 
@@ -14,8 +14,8 @@ SdlQueueSound::~SdlQueueSound() { close(); }
 
 void SdlQueueSound::play(std::span<const std::uint8_t> wave) {
     stop();
-    plat::qt::WaveImage w;
-    if (!plat::qt::parseWave(wave, w) || w.formatTag != 1 || w.bitsPerSample != 16) return;
+    plat::WaveImage w;
+    if (!plat::readWave(wave, w) || !w.playable() || w.bitsPerSample != 16) return;
     SDL_AudioSpec want{};
     want.freq = w.sampleRate;
     want.format = AUDIO_S16LSB;

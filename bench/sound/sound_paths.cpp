@@ -21,9 +21,7 @@
 #include "FreshSinkSound.h"
 #include "Marker.h"
 #include "SdlQueueSound.h"
-#ifdef SOUNDBENCH_PULSE
 #include "platform/pulse/PulseSound.h"
-#endif
 
 namespace {
 
@@ -37,9 +35,7 @@ std::unique_ptr<plat::SoundOutput> makeOutput(const std::string& path) {
     if (path == "qt") return std::make_unique<soundbench::FreshSinkSound>();
     if (path == "sdl") return std::make_unique<soundbench::SdlQueueSound>();
     if (path == "sdlpulse") return std::make_unique<soundbench::SdlQueueSound>("pulseaudio");
-#ifdef SOUNDBENCH_PULSE
     if (path == "pulse") return std::make_unique<plat::pulse::PulseSound>();
-#endif
     if (path == "none") return std::make_unique<NoSound>();
     return nullptr;
 }

@@ -14,6 +14,37 @@ inline constexpr int SoundCount = 39;
 inline constexpr int MascotVoiceMax = 2;
 inline constexpr std::array<int, 3> MascotVoiceSounds = {14, 12, 13};
 
+// The sound table's slot for each event that makes a sound.
+inline constexpr int SoundOpening = 1, SoundFortune = 2, SoundRandom = 3, SoundUndo = 4;
+inline constexpr int SoundGalleryIn = 5, SoundGalleryOut = 6, SoundClear = 7, SoundPageTurn = 8;
+inline constexpr int SoundDrag = 9, SoundClick = 10, SoundPopup = 11;
+inline constexpr int CreatorVoiceSounds = VoiceCount + 1;  // the slot of voice 00 of a card's voice line
+
+// Cursor slots; the black quill or hand is the slot after the white one.
+inline constexpr int CursorStar = 1, CursorPen = 2, CursorPenDown = 4, CursorHand = 6, CursorBusy = 8;
+
+// Card numbers, and the two slots a card change draws from.
+inline constexpr int IntroCard = 0;
+inline constexpr int BackCard = 999;
+inline constexpr int BackSlot = 0, FaceSlot = 1;
+
+// A card's record in the card text: line k of card n is line CardRecordLines * n + k.
+inline constexpr int CardRecordLines = 7;
+inline constexpr int HeaderLine = 0, TitleLine = 1, ReadingLine = 2, VoiceLine = 3;
+inline constexpr int WebPageLine = 4, CommentLine = 5, HiddenCommentLine = 6;
+
+// AnimStep: 0 at rest, the values that start an animation, and the steps that end one
+// or change its course.
+inline constexpr int StepIdle = 0, StepDrag = 1, StepStarDrag = 2, StepCreatorHeld = 3;
+inline constexpr int StepGallery = 500, StepGalleryEnd = 507;
+inline constexpr int StepWebPage = 550, StepWebPageEnd = 557;
+inline constexpr int StepResume = 999, StepFlip = 1000;
+inline constexpr int StepBackShown = 2005, StepBackHeld = 2006, StepBackClose = 3000, StepFaceShown = 4005;
+inline constexpr int StepReleaseLimit = 100;  // the values below end at the mouse release
+
+inline constexpr int WindowW = 737, WindowH = 584;
+inline constexpr int CenteredRaise = 6;  // a centred window sits this much above the middle
+
 struct RGBBytes { int R, G, B; };
 inline constexpr RGBBytes LabelBackColor = {196, 107, 127};
 inline constexpr RGBBytes TitleFontColor = {55, 30, 35};

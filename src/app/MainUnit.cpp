@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include "platform/CursorFile.h"
 #include "platform/Services.h"
 #include "support/MySysU.h"
 
@@ -17,6 +18,7 @@ void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
 }  // namespace
 
 TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
+    WireWindow();
     Timer1.setInterval(10);
     Timer1.onTimer = [this] { Timer1Timer(); };
 
@@ -51,7 +53,27 @@ TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
     }
 }
 
-TQuorixFM::~TQuorixFM() = default;
+TQuorixFM::~TQuorixFM() {
+    // The window outlives the form.
+    plat::Window& w = p_.window;
+    w.onPaint = w.onClose = nullptr;
+    w.onMouseDown = w.onMouseUp = nullptr;
+    w.onMouseMove = nullptr;
+    w.onKeyDown = nullptr;
+}
+
+void TQuorixFM::WireWindow() {
+    plat::Window& w = p_.window;
+    w.setClientSize(WindowW, WindowH);
+    w.onPaint = [this] { FormPaint(); };
+    w.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+        FormMouseDown(nullptr, b, s, x, y);
+    };
+    w.onMouseMove = [this](plat::ShiftState s, int x, int y) { FormMouseMove(nullptr, s, x, y); };
+    w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
+    w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
+    w.onClose = [this] { FormDestroy(); };
+}
 
 void TQuorixFM::FormCreate() {
     Memo1.setMaxLength(MemoMaxLength);
@@ -77,7 +99,7 @@ void TQuorixFM::FormCreate() {
     LoadJpgResource("Nami", NamiImage);
     LoadTextResource("CardT", CardText);
     CardImages = {};
-    LoadCardImage(999, 0);
+    LoadCardImage(BackCard, BackSlot);
     LoadShownCard(CurrentCard);
     IndexPageImage = {};
     LoadBmpResourceCopy("Star", StarImage);
@@ -94,7 +116,7 @@ void TQuorixFM::FormCreate() {
 
     ShowCardInfo(CurrentCard);
     ShowCardLabels(true);
-    DrawCardScaled(1, 100, false);
+    DrawCardScaled(FaceSlot, 100, false);
     DrawAllButtons();
     LoadCursors();
     SetPenCursor();
@@ -118,8 +140,8 @@ void TQuorixFM::FormPaint() {
 }
 
 void TQuorixFM::GetCenteredPosition(int& left, int& top) const {
-    left = (p_.screen.width() - 737) / 2;
-    top = (p_.screen.height() - 584) / 2 - 6;
+    left = (p_.screen.width() - WindowW) / 2;
+    top = (p_.screen.height() - WindowH) / 2 - CenteredRaise;
 }
 
 void TQuorixFM::CenterOnScreen() {
@@ -138,8 +160,6 @@ void TQuorixFM::LoadCursors() {
 
 void TQuorixFM::SetCursorShape(int slot) { p_.screen.setCursor(slot); }
 
-void TQuorixFM::SetPenCursor() {
-    SetCursorShape(FezPenDown ? 4 + (FezPenBlack ? 1 : 0) : 2 + (FezPenBlack ? 1 : 0));
-}
+void TQuorixFM::SetPenCursor() { SetCursorShape((FezPenDown ? CursorPenDown : CursorPen) + (FezPenBlack ? 1 : 0)); }
 
-void TQuorixFM::SetPenPressedCursor() { SetCursorShape(FezPenBlack ? 7 : 6); }
+void TQuorixFM::SetPenPressedCursor() { SetCursorShape(CursorHand + (FezPenBlack ? 1 : 0)); }

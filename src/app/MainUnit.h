@@ -12,9 +12,6 @@
 #include "platform/StringList.h"
 #include "view/ButtonDatU.h"
 
-// Key codes as the key handler receives them.
-enum VirtualKey : int { VK_BACK = 8, VK_RETURN = 13, VK_ESCAPE = 27, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40 };
-
 struct CardGeometryRecord {
     int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
 };
@@ -41,7 +38,7 @@ public:
     void FormDestroy();
     void FormPaint();
 
-    // Input (view/Input.cpp). Sender is the label the event came from, or null for the window.
+    // Input (view/InputDispatch.cpp). Sender is the label the event came from, or null for the window.
     void FormMouseDown(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x, int y);
     void FormMouseMove(const plat::Control* sender, plat::ShiftState shift, int x, int y);
     void FormMouseUp(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x, int y);
@@ -196,7 +193,10 @@ public:
     void FreeSounds();
 
 private:
-    // Input helpers (view/Input.cpp).
+    // The window's events go to the form's handlers (app/MainUnit.cpp).
+    void WireWindow();
+
+    // Input helpers (view/InputDispatch.cpp).
     void FortuneOrRandomAction(bool fortune);
     void HiddenToggleAction();
     void ClickButtonLeft(int x, int y, plat::ShiftState shift);

@@ -1,5 +1,5 @@
 #include "app/MainUnit.h"
 
-const std::string& TQuorixFM::CardLine(int card, int line) const { return CardText[7 * card + line]; }
+const std::string& TQuorixFM::CardLine(int card, int line) const { return CardText[CardRecordLines * card + line]; }
 
-void TQuorixFM::GetCardReading(int card, std::string& text) const { text = CardLine(card, 2); }
+void TQuorixFM::GetCardReading(int card, std::string& text) const { text = CardLine(card, ReadingLine); }

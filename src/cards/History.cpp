@@ -38,25 +38,24 @@ void TQuorixFM::SeenCardsFromString(const std::string& text) {
 }
 
 void TQuorixFM::UpdateHiddenButton() {
-    int state = 0;
-    if (AllSeen && CardLine(CurrentCard, 0).starts_with(HiddenMark)) state = HiddenShown ? 1 : 3;
-    DrawButton(HiddenButton, state);
+    const bool offered = AllSeen && CardLine(CurrentCard, HeaderLine).starts_with(HiddenMark);
+    DrawButton(HiddenButton, !offered ? FaceDisabled : HiddenShown ? FaceEnabled : FaceOffered);
 }
 
 void TQuorixFM::ShowCreatorInfo(int card) {
-    DrawButton(ReadingCaption, 1);
-    const std::string& voiceLine = CardLine(card, 3);
+    DrawButton(ReadingCaption, CaptionBlanked);
+    const std::string& voiceLine = CardLine(card, VoiceLine);
     LabelCreator.setCaption(voiceLine.size() > 2 ? voiceLine.substr(2) : std::string());
     LabelCreator.show();
     const int voice = ZeroStrToInt(voiceLine.substr(0, 2));
-    const std::string& hiddenComment = CardLine(card, 6);
-    LabelKaisetu.setCaption(HiddenShown && !hiddenComment.empty() ? hiddenComment : CardLine(card, 5));
-    PlaySoundIndex(VoiceCount + 1 + voice);
+    const std::string& hiddenComment = CardLine(card, HiddenCommentLine);
+    LabelKaisetu.setCaption(HiddenShown && !hiddenComment.empty() ? hiddenComment : CardLine(card, CommentLine));
+    PlaySoundIndex(CreatorVoiceSounds + voice);
 }
 
 void TQuorixFM::HideCreatorInfo(int card) {
     LabelCreator.hide();
-    DrawButton(ReadingCaption, 0);
+    DrawButton(ReadingCaption, CaptionShown);
     std::string reading;
     GetCardReading(card, reading);
     LabelKaisetu.setCaption(reading);
@@ -64,18 +63,18 @@ void TQuorixFM::HideCreatorInfo(int card) {
 
 void TQuorixFM::CardUndoClick() {
     SwapInt(CurrentCard, PreviousCard);
-    AnimStep = 1000;
+    AnimStep = StepFlip;
     Memo1.setReadOnly(true);
-    PlaySoundIndex(4);
+    PlaySoundIndex(SoundUndo);
 }
 
 void TQuorixFM::PopSaigenClick() {
     SetCurrentCard(ResumeCard);
     FortuneTold = false;
-    AnimStep = 999;
+    AnimStep = StepResume;
     Memo1.setReadOnly(true);
     RestoreWish();
-    PlaySoundIndex(2);
+    PlaySoundIndex(SoundFortune);
 }
 
 void TQuorixFM::RestoreWish() {

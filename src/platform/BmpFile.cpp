@@ -7,15 +7,6 @@ namespace plat {
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
     constexpr std::size_t fileHeader = 14;
     if (f.size() < fileHeader + 12 || f[0] != 'B' || f[1] != 'M') return false;
@@ -99,20 +90,20 @@ std::vector<std::uint8_t> writeBmp24(const Bitmap& bmp) {
     b.reserve(54 + imageSize);
     b.push_back('B');
     b.push_back('M');
-    put32(b, 54 + imageSize);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, std::uint32_t(bmp.width()));
-    put32(b, std::uint32_t(bmp.height()));
-    put16(b, 1);
-    put16(b, 24);
-    put32(b, 0);
-    put32(b, imageSize);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
+    putU32(b, 54 + imageSize);
+    putU32(b, 0);
+    putU32(b, 54);
+    putU32(b, 40);
+    putU32(b, std::uint32_t(bmp.width()));
+    putU32(b, std::uint32_t(bmp.height()));
+    putU16(b, 1);
+    putU16(b, 24);
+    putU32(b, 0);
+    putU32(b, imageSize);
+    putU32(b, 0);
+    putU32(b, 0);
+    putU32(b, 0);
+    putU32(b, 0);
     for (int y = bmp.height() - 1; y >= 0; --y) {
         const std::uint8_t* row = bmp.scanLine(y);
         b.insert(b.end(), row, row + bmp.stride());

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Events.h"
 #include "platform/Geometry.h"
 
 namespace plat {
@@ -40,9 +41,6 @@ struct Font {
 
 enum class Alignment { Left, Center, Right };
 enum class TextLayout { Top, Center, Bottom };
-
-using MouseHandler = std::function<void(MouseButton, ShiftState, int x, int y)>;
-using MoveHandler = std::function<void(ShiftState, int x, int y)>;
 
 class Control : public Component {
 public:

@@ -11,12 +11,4 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// Mouse buttons and the modifier set of an input event.
-enum class MouseButton { Left, Right, Middle };
-
-enum ShiftFlag : unsigned {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32
-};
-using ShiftState = unsigned;
-
 }  // namespace plat

@@ -1,18 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/CursorFile.h"
+#include "platform/Events.h"
 #include "platform/Geometry.h"
 
 namespace plat {
 
-// The window's own picture: what is drawn onto it shows on screen once invalidated.
+// The form's own window. What is drawn onto its canvas shows on screen once invalidated;
+// its events come back through the handlers, delivered by the peer.
 class Window {
 public:
     virtual ~Window() = default;
+    virtual void setClientSize(int width, int height) = 0;
     virtual Bitmap& canvas() = 0;
     virtual void invalidate(Rect r) = 0;
 
@@ -24,16 +28,13 @@ public:
 
     // Draws src's rectangle onto the window at (dx, dy).
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect);
-};
 
-// One 32 x 32 monochrome cursor: AND and XOR masks, one bit per pixel, top row first.
-struct CursorImage {
-    int width = 0, height = 0;
-    int hotX = 0, hotY = 0;
-    std::vector<bool> andMask, xorMask;  // width * height entries
+    std::function<void()> onPaint;  // the canvas is wanted again
+    MouseHandler onMouseDown, onMouseUp;
+    MoveHandler onMouseMove;
+    KeyHandler onKeyDown;           // every key, before a focused control sees it
+    std::function<void()> onClose;  // the window goes away; the last handler to run
 };
-// A Windows .cur file with one monochrome image; false when it cannot be read.
-bool readCursor(std::span<const std::uint8_t> file, CursorImage& out);
 
 class Screen {
 public:

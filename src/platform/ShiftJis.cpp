@@ -20,7 +20,7 @@ std::size_t utf8Length(const unsigned char* p, std::size_t left) {
 }
 
 std::size_t sjisLength(const unsigned char* p, std::size_t left) {
-    const bool lead = (p[0] >= 0x81 && p[0] <= 0x9F) || (p[0] >= 0xE0 && p[0] <= 0xFC);
+    const bool lead = isSjisLeadByte(p[0]);
     const bool trail = left > 1 && p[1] >= 0x40 && p[1] <= 0xFC && p[1] != 0x7F;
     return lead && trail ? 2 : 1;
 }

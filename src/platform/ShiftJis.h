@@ -9,4 +9,7 @@ namespace plat {
 std::string sjisToUtf8(std::string_view sjis);
 std::string utf8ToSjis(std::string_view utf8);
 
+// The first byte of a two-byte Shift-JIS character.
+constexpr bool isSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 }  // namespace plat

@@ -1,39 +1,27 @@
 #include "platform/SystemServices.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace plat {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + (long long)doe - 719468;
-}
+using namespace std::chrono;
 
-const long long epoch = daysFromCivil(1899, 12, 30);
+constexpr sys_days Epoch = year{1899} / December / 30;
 
 }  // namespace
 
-Date encodeDate(int year, int month, int day) {
-    return Date(daysFromCivil(year, unsigned(month), unsigned(day)) - epoch);
+Date encodeDate(int y, int m, int d) {
+    return Date((sys_days(year{y} / month(unsigned(m)) / day(unsigned(d))) - Epoch).count());
 }
 
-void decodeDate(Date date, int& year, int& month, int& day) {
-    const long long z = date + epoch + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = int(doy - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = int(yoe + era * 400 + (month <= 2));
+void decodeDate(Date date, int& y, int& m, int& d) {
+    const year_month_day ymd{Epoch + days{date}};
+    y = int(ymd.year());
+    m = int(unsigned(ymd.month()));
+    d = int(unsigned(ymd.day()));
 }
 
 std::uint32_t SystemClock::tickCount() {

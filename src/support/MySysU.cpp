@@ -1,6 +1,7 @@
 #include "support/MySysU.h"
 
 #include <stdexcept>
+#include <utility>
 
 std::string StripLeadingZeros(std::string_view s) {
     std::size_t i = 0;
@@ -30,11 +31,7 @@ std::string IntToZeroStr(int value, int width) {
     return all.substr(all.size() - std::size_t(width));
 }
 
-void SwapInt(int& a, int& b) {
-    const int t = a;
-    a = b;
-    b = t;
-}
+void SwapInt(int& a, int& b) { std::swap(a, b); }
 
 void CapInt(int& v, int limit) {
     if (limit < v) v = limit;

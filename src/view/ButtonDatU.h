@@ -26,6 +26,11 @@ enum ButtonIndex : int {
     HiddenButton = 6,
 };
 
+// A row's State, the face it shows. A caption shows itself in state 0 and is blanked in 1.
+inline constexpr int FaceDisabled = 0, FaceEnabled = 1, FacePressed = 2;
+inline constexpr int FaceOffered = 3;  // HiddenButton: offered, the normal illustration shown
+inline constexpr int CaptionShown = 0, CaptionBlanked = 1;
+
 // Indexed from ButtonMin to ButtonMax.
 class TButtonTable {
 public:

@@ -17,7 +17,7 @@ void TQuorixFM::LoadCardImage(int number, int slot) {
     plat::Bitmap& image = CardImages.at(std::size_t(slot));
     image = plat::Bitmap();
     std::string name = "C" + IntToZeroStr(number, 3);
-    if (slot == 1 && HiddenShown) name = "h" + name;
+    if (slot == FaceSlot && HiddenShown) name = "h" + name;
     LoadJpgResource(name, image);
     CardGeometryRecord& g = CardGeometry[std::size_t(slot)];
     g.CardW = image.width();
@@ -28,8 +28,8 @@ void TQuorixFM::LoadCardImage(int number, int slot) {
 }
 
 void TQuorixFM::LoadShownCard(int number) {
-    if (number > 0 && number < 999 && !Seen.at(std::size_t(number))) number = 0;
-    LoadCardImage(number, 1);
+    if (number > IntroCard && number < BackCard && !Seen.at(std::size_t(number))) number = IntroCard;
+    LoadCardImage(number, FaceSlot);
 }
 
 void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
@@ -67,7 +67,7 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
 void TQuorixFM::ShowCardInfo(int number) {
     LabelNo.setCaption("CARD." + IntToZeroStr(number, 3));
     if (number < 1 || Seen.at(std::size_t(number))) {
-        LabelTittle.setCaption(CardText[7 * number + 1]);
+        LabelTittle.setCaption(CardLine(number, TitleLine));
         std::string reading;
         GetCardReading(number, reading);
         LabelKaisetu.setCaption(reading);
@@ -79,5 +79,5 @@ void TQuorixFM::ShowCardInfo(int number) {
 
 void TQuorixFM::ShowCardLabels(bool visible) {
     for (plat::Label* label : {&LabelNo, &LabelTittle, &LabelKaisetu}) label->setVisible(visible);
-    if (visible) DrawButton(HomePageButton, CardLine(CurrentCard, 4).empty() ? 0 : 1);
+    if (visible) DrawButton(HomePageButton, CardLine(CurrentCard, WebPageLine).empty() ? FaceDisabled : FaceEnabled);
 }

@@ -26,20 +26,20 @@ void TQuorixFM::DrawAllButtons() {
 }
 
 void TQuorixFM::ReleaseButtons() {
-    for (int i = 0; i <= ButtonMax; ++i) {
-        if (i == HiddenButton || ButtonTable[i].State != 2) continue;
-        DrawButton(i, i == FortuneButton ? 0 : 1);
+    for (int i = IndexPrevButton; i <= ButtonMax; ++i) {
+        if (i == HiddenButton || ButtonTable[i].State != FacePressed) continue;
+        DrawButton(i, i == FortuneButton ? FaceDisabled : FaceEnabled);
     }
 }
 
 void TQuorixFM::EnableFortuneButton(bool draw) {
-    if (ButtonTable[FortuneButton].State == 1) return;
-    ButtonTable[FortuneButton].State = 1;
-    if (draw) DrawButton(FortuneButton, 1);
+    if (ButtonTable[FortuneButton].State == FaceEnabled) return;
+    ButtonTable[FortuneButton].State = FaceEnabled;
+    if (draw) DrawButton(FortuneButton, FaceEnabled);
 }
 
 void TQuorixFM::DisableFortuneButton(bool draw) {
-    if (ButtonTable[FortuneButton].State == 0) return;
-    ButtonTable[FortuneButton].State = 0;
-    if (draw) DrawButton(FortuneButton, 0);
+    if (ButtonTable[FortuneButton].State == FaceDisabled) return;
+    ButtonTable[FortuneButton].State = FaceDisabled;
+    if (draw) DrawButton(FortuneButton, FaceDisabled);
 }

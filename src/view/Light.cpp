@@ -19,7 +19,7 @@ void TQuorixFM::ResetAllSparks() {
 void TQuorixFM::DrawLightFrame() {
     const int left = LightX + StarX, top = LightY + StarY;
     LightBuffer.copyRect(0, 0, BackBuffer, {left, top, LightSize, LightSize});
-    if (LightShow || CurrentCard == 0) {
+    if (LightShow || CurrentCard == IntroCard) {
         for (int i = 0; i <= SparkMax; ++i) {
             SparkRecord& s = Sparks[std::size_t(i)];
             if (s.Age < s.Life) {

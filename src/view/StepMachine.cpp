@@ -1,4 +1,36 @@
+#include <algorithm>
+#include <iterator>
+
 #include "app/MainUnit.h"
+
+namespace {
+
+struct FlipFrame {
+    int step, slot, percent, next;
+};
+
+// The steps of a card change that only draw the card; the others are in AnimateStep.
+constexpr FlipFrame FlipFrames[] = {
+    {1001, FaceSlot, 78, 1002}, {1002, FaceSlot, 60, 1003}, {1003, FaceSlot, 35, 2000},
+    {2000, BackSlot, 0, 2001},  {2001, BackSlot, 35, 2002}, {2002, BackSlot, 60, 2003},
+    {2003, BackSlot, 78, 2004}, {2004, BackSlot, 90, 2005},
+    {3000, BackSlot, 90, 3001}, {3001, BackSlot, 78, 3002}, {3002, BackSlot, 60, 3003},
+    {3003, BackSlot, 35, 4000},
+    {4000, FaceSlot, 0, 4001},  {4001, FaceSlot, 35, 4002}, {4002, FaceSlot, 60, 4003},
+    {4003, FaceSlot, 78, 4004}, {4004, FaceSlot, 90, 4005},
+};
+
+const FlipFrame* FindFlipFrame(int step) {
+    const auto it = std::ranges::find(FlipFrames, step, &FlipFrame::step);
+    return it == std::end(FlipFrames) ? nullptr : it;
+}
+
+// The gallery and web page buttons stay pressed for a few steps.
+bool HoldsPressedButton(int step) {
+    return (step >= StepGallery && step < StepGalleryEnd) || (step >= StepWebPage && step < StepWebPageEnd);
+}
+
+}  // namespace
 
 void TQuorixFM::Timer1Timer() {
     StepIfDue();
@@ -16,54 +48,42 @@ void TQuorixFM::StepIfDue() {
     }
 }
 
-void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(1); }
+void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }
 
 void TQuorixFM::AnimateStep() {
-    constexpr int Face = 1, Back = 0;
     switch (AnimStep) {
-    case 0: case 1: case 2: case 3:
-    case 500: case 501: case 502: case 503: case 504: case 505: case 506:
-    case 550: case 551: case 552: case 553: case 554: case 555: case 556:
+    case StepIdle: case StepDrag: case StepStarDrag: case StepCreatorHeld:
         DrawLightFrame();
-        if (AnimStep >= 500) ++AnimStep;
         break;
-    case 507:
+    case StepGalleryEnd:
         DrawLightFrame();
-        AnimStep = 0;
+        AnimStep = StepIdle;
         ReleaseButtons();
         break;
-    case 557: {
+    case StepWebPageEnd: {
         if (StayOnTop) p_.window.minimize();
         DrawLightFrame();
-        const std::string& page = CardLine(CurrentCard, 4);
+        const std::string& page = CardLine(CurrentCard, WebPageLine);
         OpenCreatorPage(page.substr(0, 255));
-        AnimStep = 0;
+        AnimStep = StepIdle;
         ReleaseButtons();
         break;
     }
-    case 999:
+    case StepResume:
         HiddenShown = false;
         FlushLightArea();
         SetStarPos(SavedStarX, SavedStarY);
-        DrawCardScaled(Face, 90, true);
-        AnimStep = 1001;
+        DrawCardScaled(FaceSlot, 90, true);
+        AnimStep = StepFlip + 1;
         break;
-    case 1000:
+    case StepFlip:
         if (!HiddenToggling) HiddenShown = false;
         FlushLightArea();
-        DrawCardScaled(Face, 90, true);
+        DrawCardScaled(FaceSlot, 90, true);
         ++AnimStep;
         break;
-    case 1001: DrawCardScaled(Face, 78, true); ++AnimStep; break;
-    case 1002: DrawCardScaled(Face, 60, true); ++AnimStep; break;
-    case 1003: DrawCardScaled(Face, 35, true); AnimStep = 2000; break;
-    case 2000: DrawCardScaled(Back, 0, true); ++AnimStep; break;
-    case 2001: DrawCardScaled(Back, 35, true); ++AnimStep; break;
-    case 2002: DrawCardScaled(Back, 60, true); ++AnimStep; break;
-    case 2003: DrawCardScaled(Back, 78, true); ++AnimStep; break;
-    case 2004: DrawCardScaled(Back, 90, true); ++AnimStep; break;
-    case 2005:
-        DrawCardScaled(Back, 100, true);
+    case StepBackShown:
+        DrawCardScaled(BackSlot, 100, true);
         LoadShownCard(CurrentCard);
         if (!HiddenToggling) {
             ShowCardLabels(false);
@@ -72,19 +92,12 @@ void TQuorixFM::AnimateStep() {
         CountSeenCards();
         ++AnimStep;
         break;
-    case 2006: AnimStep = 3000; break;
-    case 3000: DrawCardScaled(Back, 90, true); ++AnimStep; break;
-    case 3001: DrawCardScaled(Back, 78, true); ++AnimStep; break;
-    case 3002: DrawCardScaled(Back, 60, true); ++AnimStep; break;
-    case 3003: DrawCardScaled(Back, 35, true); AnimStep = 4000; break;
-    case 4000: DrawCardScaled(Face, 0, true); ++AnimStep; break;
-    case 4001: DrawCardScaled(Face, 35, true); ++AnimStep; break;
-    case 4002: DrawCardScaled(Face, 60, true); ++AnimStep; break;
-    case 4003: DrawCardScaled(Face, 78, true); ++AnimStep; break;
-    case 4004: DrawCardScaled(Face, 90, true); ++AnimStep; break;
-    case 4005:
-        DrawCardScaled(Face, 100, true);
-        AnimStep = 0;
+    case StepBackHeld:
+        AnimStep = StepBackClose;
+        break;
+    case StepFaceShown:
+        DrawCardScaled(FaceSlot, 100, true);
+        AnimStep = StepIdle;
         ReleaseButtons();
         UpdateHiddenButton();
         HiddenToggling = false;
@@ -93,6 +106,13 @@ void TQuorixFM::AnimateStep() {
         ResetAllSparks();
         break;
     default:
+        if (const FlipFrame* frame = FindFlipFrame(AnimStep)) {
+            DrawCardScaled(frame->slot, frame->percent, true);
+            AnimStep = frame->next;
+        } else if (HoldsPressedButton(AnimStep)) {
+            DrawLightFrame();
+            ++AnimStep;
+        }
         break;
     }
 }

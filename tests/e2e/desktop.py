@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
 

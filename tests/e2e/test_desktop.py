@@ -56,7 +56,7 @@ def ink_mask(shot, x, y, w, h, back=LABEL_BACK, threshold=60):
     return abs(area - numpy.array(back)).sum(axis=2) > threshold
 
 
-def skip_reason():
+def missing_requirement():
     missing = desktop.missing_tools()
     if missing:
         return "no desktop to test on (missing %s)" % ", ".join(missing)
@@ -72,9 +72,10 @@ class DesktopTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        reason = skip_reason()
+        # A missing tool fails the run: a skipped end-to-end test would pass unseen.
+        reason = missing_requirement()
         if reason:
-            raise unittest.SkipTest(reason)
+            raise RuntimeError(reason)
         cls.desktop = desktop.Desktop().start()
 
     @classmethod

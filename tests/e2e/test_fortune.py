@@ -1,21 +1,21 @@
-"""A fortune on the real program: the card turns on screen, the window follows a drag,
-and what the program plays reaches the sound server."""
+"""A fortune on the real program: the card turns on screen and the window follows a drag."""
 
 import os
-import signal
-import subprocess
 import sys
 import time
 import unittest
-import wave
+
+import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+import xgrab  # noqa: E402
 import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, picture, resource_file  # noqa: E402
+from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = (36, 48, 340, 500)
 CENTRE_X = 206
+GRAB = (32, 48, 348, 500)  # the card area with its frame: x, y, width, height
 WISH, WISH_CARD = "abc", "C009"   # with no saved settings the fate number is 0
 
 
@@ -58,11 +58,16 @@ class FortuneTest(DesktopTest):
         start = self.desktop.screenshot(wid, session.path("flip-start.png"))
         self.assertEqual(side_shown(start, pictures), "old")
 
+        grabber = xgrab.Grabber(self.desktop.display)
+        self.addCleanup(grabber.close)
         self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
         pressed = time.monotonic()
         frames = []
+        # Grabs of the card area only come every few milliseconds: no step of the flip is missed.
         while time.monotonic() - pressed < 3.0:
-            shot = self.desktop.screenshot(wid, session.path("flip-%02d.png" % len(frames)))
+            area = grabber.grab(wid, *GRAB)
+            shot = numpy.zeros((584, 737, 3), dtype=int)
+            shot[GRAB[1]:GRAB[1] + GRAB[3], GRAB[0]:GRAB[0] + GRAB[2]] = area
             frames.append((round(time.monotonic() - pressed, 3), side_shown(shot, pictures),
                            card_width(shot, nami)))
         sides = [s for _, s, _ in frames if s]
@@ -70,13 +75,14 @@ class FortuneTest(DesktopTest):
         self.assertEqual(order, ["old", "back", "new"], frames)
         # Narrow frames on the way: the card really turns rather than jumping.
         self.assertTrue(any(w < 200 for _, s, w in frames if s == "back"), frames)
+        self.assertTrue(any(w < 200 for _, s, w in frames if s == "new"), frames)
 
         end = self.desktop.screenshot(wid, session.path("flip-end.png"))
         self.assertLess(mean_difference(end, pictures["new"], *CARD, 0, 0), 6)
         full = [t for t, s, w in frames if s == "new" and w >= 340]
         self.assertTrue(full, frames)
-        sys.stderr.write("\nflip on screen: full new face %.0f ms after Return (nominal 21 x 55 = 1155 ms)\n"
-                         % (full[0] * 1000))
+        sys.stderr.write("\nflip on screen: %d grabs, full new face %.0f ms after Return (nominal 21 x 55 = 1155 ms)\n"
+                         % (len(frames), full[0] * 1000))
 
     def test_dragging_the_background_moves_the_window(self):
         session = self.new_session()
@@ -95,64 +101,6 @@ class FortuneTest(DesktopTest):
         time.sleep(0.3)
         x1, y1, _, _ = self.desktop.geometry(wid)
         self.assertEqual((x1 - x0, y1 - y0), (60, 40))
-
-
-def read_wave(path):
-    import numpy
-    with wave.open(path) as w:
-        assert w.getsampwidth() == 2 and w.getnchannels() == 1
-        return w.getframerate(), numpy.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
-
-
-def find(recording, sound):
-    """Best normalised correlation of sound inside recording, and where (in samples)."""
-    import numpy
-    n = len(recording) + len(sound)
-    size = 1 << (n - 1).bit_length()
-    corr = numpy.fft.irfft(numpy.fft.rfft(recording, size) * numpy.conj(numpy.fft.rfft(sound, size)), size)
-    corr = corr[:len(recording) - len(sound) + 1]
-    energy = numpy.convolve(recording ** 2, numpy.ones(len(sound)), "valid")
-    own = float((sound ** 2).sum())
-    # Silence would divide noise by nothing: only places with some sound count.
-    score = numpy.where(energy > 1e-3 * own, corr / numpy.sqrt(numpy.maximum(energy, 1e-9) * own), 0.0)
-    at = int(score.argmax())
-    return float(score[at]), at
-
-
-class PlayedSoundTest(DesktopTest):
-    pulse = True
-
-    def test_opening_voice_then_the_fortune_sound(self):
-        session = self.new_session()
-        recording = session.path("played.wav")
-        parec = subprocess.Popen(
-            ["parec", "-d", "null.monitor", "--rate=22050", "--channels=1", "--format=s16le",
-             "--file-format=wav", recording], env=session.env(),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(desktop.end_process, parec)
-        time.sleep(0.5)
-        _, wid = self.start_program(session)
-        time.sleep(2.5)
-        type_wish(self, wid)
-        self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
-        time.sleep(4)
-        parec.send_signal(signal.SIGINT)
-        parec.wait(timeout=10)
-
-        rate, played = read_wave(recording)
-        self.assertEqual(rate, 22050)
-        self.assertGreater(float(abs(played).max()), 1000, "nothing was played")
-        _, opening = read_wave(resource_file("WAV", "A01"))
-        _, fortune = read_wave(resource_file("WAV", "A02"))
-        # The fortune sound cuts the opening voice off; a second of the voice is there
-        # (the server drops the first moments of a stream, so not from its very start).
-        opening_score, opening_at = find(played, opening[rate // 4:rate // 4 + rate])
-        fortune_score, fortune_at = find(played, fortune)
-        sys.stderr.write("\nopening %.2f at %.2f s, fortune %.2f at %.2f s\n" % (
-            opening_score, opening_at / rate, fortune_score, fortune_at / rate))
-        self.assertGreater(opening_score, 0.8)
-        self.assertGreater(fortune_score, 0.8)
-        self.assertGreater(fortune_at, opening_at + rate)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ protected:
     void SetUp() override { Create(); }
 
     void Create() {
+        form.reset();  // the window's handlers go with the old form
         form = std::make_unique<TQuorixFM>(platform);
         form->FormCreate();
         Step();  // the first tick plays the opening voice
@@ -37,11 +38,12 @@ protected:
         for (int i = 0; i < limit && f().AnimStep != 0; ++i) Step();
     }
 
+    // Presses and releases on the window, as its peer delivers them.
     void Press(int x, int y, plat::MouseButton b = plat::MouseButton::Left, plat::ShiftState s = 0) {
-        f().FormMouseDown(nullptr, b, s, x, y);
+        fakes.window.onMouseDown(b, s, x, y);
     }
     void Release(int x, int y, plat::MouseButton b = plat::MouseButton::Left) {
-        f().FormMouseUp(nullptr, b, 0, x, y);
+        fakes.window.onMouseUp(b, 0, x, y);
     }
     void Click(int x, int y) {
         Press(x, y);

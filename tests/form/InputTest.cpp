@@ -71,7 +71,7 @@ TEST_F(Input, CloseAndMinimiseActInAnyState) {
     // Closing: nothing more is taken.
     Press(420, 100);
     Type("x");
-    f().FormKeyDown(VK_ESCAPE, 0);
+    f().FormKeyDown(plat::VK_ESCAPE, 0);
     EXPECT_EQ(f().AnimStep, 0);
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(f().ButtonTable[FortuneButton].State, 0);
@@ -86,8 +86,8 @@ TEST_F(Input, PressesAndKeysWaitForTheFlip) {
     Press(420, 100);
     Press(420, 100, plat::MouseButton::Right);
     Press(420, 100, plat::MouseButton::Middle);
-    f().FormKeyDown(VK_ESCAPE, 0);
-    f().FormKeyDown(VK_RETURN, 0);
+    f().FormKeyDown(plat::VK_ESCAPE, 0);
+    f().FormKeyDown(plat::VK_RETURN, 0);
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(f().AnimStep, 1001);
     EXPECT_EQ(f().DragX, dragX);
@@ -137,6 +137,40 @@ TEST_F(Input, LabelsPassTheirPressesToTheWindow) {
     f().LabelKaisetu.onMouseUp(plat::MouseButton::Left, 0, 25, 7);
     EXPECT_EQ(f().AnimStep, 0);
     EXPECT_EQ(f().DragX, 488);
+}
+
+TEST_F(Input, TheWindowHandsEveryEventToTheForm) {
+    plat::fake::FakeWindow& w = fakes.window;
+    EXPECT_EQ(w.canvas().width(), 737);
+    EXPECT_EQ(w.canvas().height(), 584);
+    w.canvas().fill(0);
+    w.onPaint();
+    EXPECT_EQ(Screen(), f().BackBuffer);
+
+    const int left = w.left(), top = w.top();
+    w.onMouseDown(plat::MouseButton::Left, 0, 420, 100);
+    EXPECT_EQ(f().AnimStep, 1);
+    w.onMouseMove(plat::ssLeft, 430, 95);
+    EXPECT_EQ(w.left(), left + 10);
+    EXPECT_EQ(w.top(), top - 5);
+    w.onMouseUp(plat::MouseButton::Left, 0, 430, 95);
+    EXPECT_EQ(f().AnimStep, 0);
+    EXPECT_EQ(Sounds(), (std::vector<int>{9, 10}));
+
+    Type("a");
+    w.onKeyDown(plat::VK_RETURN, 0);
+    EXPECT_EQ(f().AnimStep, 1000);
+    StepUntilIdle();
+    w.onKeyDown(plat::VK_ESCAPE, plat::ssShift);
+    EXPECT_EQ(f().Memo1.text(), "");
+
+    w.onClose();
+    EXPECT_TRUE(f().Closing);
+    EXPECT_TRUE(f().BackBuffer.empty());
+
+    // A window that outlives its form calls nothing.
+    form.reset();
+    EXPECT_FALSE(w.onPaint || w.onMouseDown || w.onMouseMove || w.onMouseUp || w.onKeyDown || w.onClose);
 }
 
 TEST_F(Input, StarGoesWhereTheCardWasPressed) {
@@ -195,11 +229,11 @@ TEST_F(Input, CreatorCommentFollowsTheShownIllustration) {
 }
 
 TEST_F(Input, EnterPressesTheFortuneButtonOnlyWhenEnabled) {
-    f().FormKeyDown(VK_RETURN, 0);
+    f().FormKeyDown(plat::VK_RETURN, 0);
     EXPECT_EQ(f().AnimStep, 0);
     EXPECT_TRUE(Sounds().empty());
     Type("a");
-    f().FormKeyDown(VK_RETURN, 0);
+    f().FormKeyDown(plat::VK_RETURN, 0);
     EXPECT_EQ(f().AnimStep, 1000);
     EXPECT_EQ(f().CurrentCard, 7);
     EXPECT_EQ(Sounds(), std::vector<int>{2});
@@ -208,7 +242,7 @@ TEST_F(Input, EnterPressesTheFortuneButtonOnlyWhenEnabled) {
 TEST_F(Input, EscClearsTheWishWithOrWithoutModifiers) {
     for (const plat::ShiftState shift : {0u, unsigned(plat::ssShift), unsigned(plat::ssCtrl | plat::ssAlt)}) {
         Type("願い");
-        f().FormKeyDown(VK_ESCAPE, shift);
+        f().FormKeyDown(plat::VK_ESCAPE, shift);
         EXPECT_EQ(f().Memo1.text(), "");
         EXPECT_EQ(Sounds(), std::vector<int>{7});
         EXPECT_EQ(f().ButtonTable[FortuneButton].State, 1);  // clearing is an edit too

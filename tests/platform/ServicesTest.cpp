@@ -50,7 +50,8 @@ TEST(SystemRandom, StaysInRange) {
 }
 
 TEST(Window, DrawCopiesAndInvalidatesTheClippedRectangle) {
-    plat::fake::FakeWindow w;  // 737 x 584
+    plat::fake::FakeWindow w;
+    w.setClientSize(737, 584);
     plat::Bitmap src(10, 10);
     src.fill(0x0000FF);
     w.draw(730, -2, src, {0, 0, 10, 10});

@@ -19,6 +19,7 @@ import layout as L  # noqa: E402
 
 JPEG_TOLERANCE = 2       # per channel, for flat label colour after JPEG decoding
 FACE_TOLERANCE = 4       # per channel, a face re-encoded from decoded Base pixels
+TAIL_LEVEL = 0.01        # of full scale, the loudest sample allowed in a sound's last 20 ms
 
 JPEGS = {"BASE": (737, 584), "BUTTON": (450, 222), "NAMI": (348, 508), "MASCOT": (936, 414),
          "QUEST": (46, 68), "INDEX00": (238, 142), "INDEX01": (238, 142), "INDEX02": (238, 142)}
@@ -328,6 +329,50 @@ class IndexTest(unittest.TestCase):
                 self.assertTrue(all(abs(a - b) <= 6 for a, b in zip(page.getpixel((x, y)), L.LABEL_BACK)))
 
 
+def luminance(rgb):
+    def lin(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+class CardTextAreaTest(unittest.TestCase):
+    FACES = [(n, False) for n in range(10)] + [(n, True) for n in (0, 1, 2, 3, 4, 5, 9)]
+
+    @staticmethod
+    def name(num, hidden):
+        return ("HC%03d" if hidden else "C%03d") % num
+
+    def test_no_sparkle_touches_a_text_area(self):
+        import cards
+        from base import sparkle_reach
+        for num, hidden in self.FACES:
+            for x, y, r, _, cross in cards.card_sparkles(num, hidden):
+                reach = sparkle_reach(r, cross)
+                for ax, ay, aw, ah in cards.TEXT_AREAS:
+                    with self.subTest(card=self.name(num, hidden), sparkle=(round(x), round(y))):
+                        self.assertFalse(ax - reach < x < ax + aw + reach and ay - reach < y < ay + ah + reach)
+
+    def test_text_areas_lie_inside_the_frame(self):
+        import cards
+        fx, fy, fw, fh = cards.INSIDE
+        for x, y, w, h in cards.TEXT_AREAS:
+            with self.subTest(area=(x, y, w, h)):
+                self.assertTrue(fx <= x and x + w <= fx + fw and fy <= y and y + h <= fy + fh)
+
+    def test_text_stands_out_from_its_plate(self):
+        # the darkest tenth of a text line against its brightest strokes: at least 4.5 : 1
+        import cards
+        for num, hidden in self.FACES:
+            im = picture(self.name(num, hidden))
+            for x, y, w, h in cards.TEXT_LINES:
+                lum = sorted(luminance(p) for p in im.crop((x, y, x + w, y + h)).getdata())
+                dark, bright = lum[len(lum) // 10], lum[-len(lum) // 200]
+                with self.subTest(card=self.name(num, hidden), area=(x, y)):
+                    self.assertGreaterEqual((bright + 0.05) / (dark + 0.05), 4.5)
+
+
 class CardTextTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -393,6 +438,16 @@ class WaveTest(unittest.TestCase):
     def test_opening_voice_is_about_six_seconds(self):
         with wave.open(io.BytesIO(data("WAV", "A01"))) as w:
             self.assertGreater(w.getnframes() / 22050, 5.0)
+
+    def test_every_sound_fades_out_at_its_end(self):
+        # a voice cut mid-word or a sound stopped without a fade ends loud: a click
+        import array
+        last = int(0.02 * 22050)
+        for name in WAVS:
+            with wave.open(io.BytesIO(data("WAV", name))) as w:
+                a = array.array("h", w.readframes(w.getnframes()))
+            with self.subTest(name=name):
+                self.assertLess(max(abs(v) for v in a[-last:]), 32768 * TAIL_LEVEL)
 
     def test_levels_are_even(self):
         import array
@@ -467,6 +522,18 @@ class IconTest(unittest.TestCase):
         self.assertEqual(sizes, [48, 32, 16])
         im = Image.open(io.BytesIO(raw))
         self.assertEqual(im.size, (48, 48))
+
+    def test_desktop_icon_sizes_and_their_drawing(self):
+        # not embedded: the icon theme files an installation puts in place
+        theme = os.path.join(RES, "icons", "hicolor")
+        for n in (16, 22, 24, 32, 48, 64, 128, 256):
+            with self.subTest(size=n):
+                im = Image.open(os.path.join(theme, "%dx%d" % (n, n), "apps", "velmoracle.png"))
+                self.assertEqual((im.format, im.size, im.mode), ("PNG", (n, n), "RGBA"))
+                self.assertEqual(im.getpixel((0, 0))[3], 0)
+                self.assertEqual(im.getpixel((n // 2, n // 2))[3], 255)
+        with open(os.path.join(theme, "scalable", "apps", "velmoracle.svg"), encoding="utf-8") as f:
+            self.assertTrue(f.read().startswith("<svg "))
 
 
 if __name__ == "__main__":

@@ -24,20 +24,36 @@ def mask_image():
     return m
 
 
-def stars_svg(w, h, n, seed, x0=0, y0=0):
+def sparkle_points(w, h, n, seed, x0=0, y0=0):
+    """(x, y, radius, opacity, with a cross of rays) for n sparkles, the same for the same seed."""
     rnd = random.Random(seed)
     out = []
     for _ in range(n):
         x, y = rnd.uniform(0, w) + x0, rnd.uniform(0, h) + y0
         r = rnd.choice([0.5, 0.6, 0.7, 0.8, 1.0, 1.3])
         o = rnd.uniform(0.35, 1.0)
+        out.append((x, y, r, o, r >= 1.3 and rnd.random() < 0.6))
+    return out
+
+
+def sparkle_reach(r, cross):
+    return r * 4 if cross else r
+
+
+def sparkles_svg(points):
+    out = []
+    for x, y, r, o, cross in points:
         out.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r}" fill="#fff8e8" opacity="{o:.2f}"/>')
-        if r >= 1.3 and rnd.random() < 0.6:
-            s = r * 4
+        if cross:
+            s = sparkle_reach(r, cross)
             out.append(f'<path d="M{x:.1f} {y - s:.1f} L{x + 0.6:.1f} {y:.1f} L{x:.1f} {y + s:.1f} '
                        f'L{x - 0.6:.1f} {y:.1f} Z M{x - s:.1f} {y:.1f} L{x:.1f} {y + 0.6:.1f} '
                        f'L{x + s:.1f} {y:.1f} L{x:.1f} {y - 0.6:.1f} Z" fill="#fff3d0" opacity="{o:.2f}"/>')
     return "".join(out)
+
+
+def stars_svg(w, h, n, seed, x0=0, y0=0):
+    return sparkles_svg(sparkle_points(w, h, n, seed, x0, y0))
 
 
 def nami_image():
@@ -162,9 +178,8 @@ def base_image(nami, waku):
             # title on the upper tab
             f'<text x="210" y="29" text-anchor="middle" font-family="{MINCHO}" font-size="22" '
             'fill="url(#gold)" letter-spacing="3">Velmoracle</text>',
-            f'<text x="338" y="28" font-family="{GOTHIC}" font-size="10" fill="#f0c8d8" '
-            'opacity="0.85">星と薔薇の占い</text>',
-            '<path d="M60 22 l3 -7 l3 7 l-3 7 z M354 10 l2 -4 l2 4 l-2 4 z" fill="#f6dc98"/>',
+            f'<text x="316" y="29" font-family="{GOTHIC}" font-size="13" fill="#fbe2ec">星と薔薇の占い</text>',
+            '<path d="M60 22 l3 -7 l3 7 l-3 7 z M304 17 l2 -4 l2 4 l-2 4 z" fill="#f6dc98"/>',
             panel_svg(L.PANEL_TOP), panel_svg(L.PANEL_BOTTOM),
             # a thin rose rule between title and reading inside the lower panel is drawn by labels;
             # button beds: soft darker wells under the buttons

@@ -2,13 +2,14 @@
 import math
 import random
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import layout as L
-from base import stars_svg
-from lib import GOTHIC, MINCHO, render_svg, svg_doc
-from buttons import heart_path
+from base import sparkle_points, sparkle_reach, sparkles_svg
+from lib import MINCHO, render_svg, svg_doc
 from mascot import star
+from rose import ROSE_DEFS
+from scenes import scene
 
 CW, CH = 340, 500
 HIDDEN = (0, 1, 2, 3, 4, 5, 9)
@@ -46,14 +47,32 @@ def defs(top, bottom, accent):
             f'<stop offset="1" stop-color="{accent}" stop-opacity="0"/></radialGradient>'
             '<radialGradient id="ball" cx="0.35" cy="0.3" r="0.8"><stop offset="0" stop-color="#ffffff"/>'
             '<stop offset="0.3" stop-color="#c8e8ff"/><stop offset="1" stop-color="#4a4ab8"/></radialGradient>'
-            '<radialGradient id="rose" cx="0.45" cy="0.4" r="0.7"><stop offset="0" stop-color="#ffb0c4"/>'
-            '<stop offset="1" stop-color="#b01848"/></radialGradient>'
             '<linearGradient id="sand" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffe6a8"/>'
             '<stop offset="1" stop-color="#d89a48"/></linearGradient>'
             '<linearGradient id="wing" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#c8f4ff"/>'
             '<stop offset="0.5" stop-color="#9a7ae8"/><stop offset="1" stop-color="#ff9ac8"/></linearGradient>'
+            '<linearGradient id="edge" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#241032"/>'
+            '<stop offset="1" stop-color="#3a1640"/></linearGradient>'
+            '<linearGradient id="wall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#4a2a3a" stop-opacity="0"/>'
+            '<stop offset="0.5" stop-color="#4a2a3a" stop-opacity="0.8"/><stop offset="1" stop-color="#2a1420"/></linearGradient>'
+            '<linearGradient id="floor" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3a1c28"/>'
+            '<stop offset="1" stop-color="#1a0a12"/></linearGradient>'
             '<filter id="blur"><feGaussianBlur stdDeviation="3"/></filter>'
-            '<filter id="soft"><feGaussianBlur stdDeviation="8"/></filter>')
+            '<filter id="soft"><feGaussianBlur stdDeviation="8"/></filter>' + ROSE_DEFS)
+
+
+# Text on a card stands on these plates (left, top, width, height); no sparkle may touch them.
+NUMBER_PLATE = (128, 27, 84, 24)
+TITLE_PLATE = (36, 392, 268, 80)
+TEXT_AREAS = (NUMBER_PLATE, TITLE_PLATE)
+TEXT_LINES = ((134, 30, 72, 18), (60, 400, 220, 32), (60, 445, 220, 15))   # number, title, subtitle
+INSIDE = (16, 16, 308, 468)   # the picture lies within the inner frame line
+
+
+def plate(rect, r):
+    x, y, w, h = rect
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="#160a22" opacity="0.86" '
+            'stroke="url(#gold)" stroke-width="1.2"/>')
 
 
 def frame_and_title(num, title, eng, hidden):
@@ -61,194 +80,40 @@ def frame_and_title(num, title, eng, hidden):
          '<rect x="15" y="15" width="310" height="470" rx="10" fill="none" stroke="url(#gold)" stroke-width="1"/>']
     for cx, cy in ((26, 26), (314, 26), (26, 474), (314, 474)):
         s.append(star(cx, cy, 7, "url(#gold)"))
-    s.append('<path d="M40 398 L300 398 Q310 420 300 442 L40 442 Q30 420 40 398 Z" fill="#160a22" '
-             'opacity="0.72" stroke="url(#gold)" stroke-width="1.2"/>')
-    s.append(f'<text x="170" y="428" text-anchor="middle" font-family="{MINCHO}" font-size="24" '
+    s.append(plate(TITLE_PLATE, 14))
+    s.append(plate(NUMBER_PLATE, 12))
+    s.append(f'<text x="170" y="426" text-anchor="middle" font-family="{MINCHO}" font-size="25" '
              f'fill="#fbecc4">{title}</text>')
-    s.append(f'<text x="170" y="462" text-anchor="middle" font-family="{MINCHO}" font-size="11" '
-             f'letter-spacing="2" fill="#f0d8a8">{eng}</text>')
+    s.append(f'<text x="170" y="457" text-anchor="middle" font-family="{MINCHO}" font-size="12" '
+             f'letter-spacing="2" fill="#f4e2b8">{eng}</text>')
     label = "✦" if num == 0 else ("No.%d" % num)
-    s.append(f'<text x="170" y="44" text-anchor="middle" font-family="{MINCHO}" font-size="15" '
+    s.append(f'<text x="170" y="45" text-anchor="middle" font-family="{MINCHO}" font-size="15" '
              f'fill="#f6dc98">{label}{" ♥" if hidden else ""}</text>')
     return "".join(s)
 
 
-def cloud(x, y, s, col="#ffffff", op=0.8):
-    return (f'<g opacity="{op}" fill="{col}"><ellipse cx="{x}" cy="{y}" rx="{34 * s}" ry="{12 * s}"/>'
-            f'<circle cx="{x - 12 * s}" cy="{y - 8 * s}" r="{12 * s}"/><circle cx="{x + 8 * s}" cy="{y - 12 * s}" r="{15 * s}"/></g>')
+def touches(point, rect, margin=2):
+    x, y, r, _, cross = point
+    reach = sparkle_reach(r, cross) + margin
+    rx, ry, rw, rh = rect
+    return rx - reach < x < rx + rw + reach and ry - reach < y < ry + rh + reach
 
 
-def waves(y, col, op=0.7, amp=8):
-    d = f"M0 {y} " + " ".join(f"Q{x + 20} {y - amp} {x + 40} {y} T{x + 80} {y}" for x in range(0, 340, 80))
-    return f'<path d="{d} L340 500 L0 500 Z" fill="{col}" opacity="{op}"/>'
-
-
-def motif(num, hidden):
-    g = []
-    if num == 0 and not hidden:   # crystal ball on a stand
-        g += ['<circle cx="170" cy="220" r="120" fill="url(#glow)"/>',
-              '<circle cx="170" cy="215" r="82" fill="url(#ball)" stroke="#e8f4ff" stroke-width="1.5"/>',
-              star(150, 190, 14, "#ffffff"), star(196, 232, 8, "#fff3c0"), star(182, 176, 5, "#ffffff"),
-              '<ellipse cx="142" cy="170" rx="26" ry="12" fill="#fff" opacity="0.45"/>',
-              '<path d="M112 300 Q170 270 228 300 L244 336 Q170 356 96 336 Z" fill="url(#gold)"/>',
-              '<path d="M96 336 Q170 356 244 336 L236 352 Q170 370 104 352 Z" fill="#8a5a2a"/>',
-              f'<text x="170" y="385" text-anchor="middle" font-family="{MINCHO}" font-size="22" fill="#fbe6a8" letter-spacing="4">Velmoracle</text>']
-    elif num == 0:                # congratulations: bouquet and fireworks
-        rnd = random.Random(100)
-        for cx, cy, r, col in ((90, 120, 46, "#ffe08a"), (250, 100, 52, "#ff9ac8"), (170, 170, 40, "#b8f0ff")):
-            for i in range(18):
-                a = i * math.pi / 9
-                g.append(f'<path d="M{cx + r * 0.3 * math.cos(a):.1f} {cy + r * 0.3 * math.sin(a):.1f} '
-                         f'L{cx + r * math.cos(a):.1f} {cy + r * math.sin(a):.1f}" stroke="{col}" stroke-width="2.4" stroke-linecap="round"/>')
-            g.append(f'<circle cx="{cx}" cy="{cy}" r="{r * 0.25}" fill="{col}" opacity="0.7" filter="url(#blur)"/>')
-        for i, (x, y) in enumerate(((150, 280), (190, 280), (170, 250), (130, 250), (210, 250), (170, 300))):
-            g.append(f'<path d="M170 380 Q{(x + 170) / 2} 340 {x} {y}" stroke="#2a7a4a" stroke-width="3" fill="none"/>')
-        for i, (x, y) in enumerate(((150, 280), (190, 280), (170, 250), (130, 250), (210, 250), (170, 300))):
-            g.append(rose_head(x, y, 19))
-        g.append('<path d="M140 350 L200 350 L184 390 L156 390 Z" fill="#f0a0c0" stroke="url(#gold)" stroke-width="1.5"/>')
-        g.append('<path d="M152 352 Q170 372 188 352" stroke="#ffe0ea" stroke-width="4" fill="none"/>')
-    elif num == 1 and not hidden:  # crescent moon as a boat on clouds
-        g += ['<circle cx="170" cy="210" r="110" fill="url(#glow)"/>',
-              '<mask id="cm"><rect width="340" height="500" fill="#fff"/><circle cx="206" cy="188" r="84" fill="#000"/></mask>',
-              '<circle cx="168" cy="222" r="96" fill="#fff2c4" mask="url(#cm)"/>',
-              '<path d="M150 238 L150 150 L204 226 Z" fill="#ffffff" opacity="0.85"/>',
-              '<path d="M150 150 L150 250" stroke="#c8963e" stroke-width="2.5"/>',
-              cloud(110, 330, 1.4), cloud(240, 345, 1.2, "#e0d8ff", 0.7), star(250, 120, 8, "#fff")]
-    elif num == 1:                 # moon rabbit
-        g += ['<circle cx="170" cy="190" r="130" fill="url(#glow)"/>',
-              '<circle cx="170" cy="190" r="100" fill="#fffbe8"/>',
-              '<circle cx="130" cy="160" r="14" fill="#f0e6c8"/><circle cx="210" cy="230" r="18" fill="#f0e6c8"/>',
-              '<g fill="#3a3a7a"><ellipse cx="170" cy="330" rx="38" ry="30"/><circle cx="196" cy="300" r="19"/>'
-              '<ellipse cx="194" cy="266" rx="6" ry="22" transform="rotate(-12 194 266)"/>'
-              '<ellipse cx="208" cy="268" rx="6" ry="22" transform="rotate(14 208 268)"/>'
-              '<circle cx="132" cy="336" r="9"/></g>',
-              '<path d="M60 365 Q170 345 280 365 L280 390 L60 390 Z" fill="#2a2a6a"/>',
-              cloud(80, 120, 0.8, "#ffffff", 0.5)]
-    elif num == 2 and not hidden:  # shooting star
-        g += ['<path d="M60 330 Q150 260 240 150" stroke="url(#glow)" stroke-width="40" fill="none" opacity="0.6" filter="url(#blur)"/>',
-              '<path d="M70 320 Q150 262 232 158" stroke="#fff3c0" stroke-width="4" fill="none" stroke-linecap="round" opacity="0.9"/>',
-              '<circle cx="240" cy="148" r="46" fill="url(#glow)"/>', star(240, 148, 34, "#fff3c0"),
-              star(100, 130, 6, "#fff"), star(280, 300, 5, "#fff"), star(120, 220, 4, "#fff")]
-    elif num == 2:                 # starfall over hills
-        g += ['<path d="M0 330 Q90 270 190 320 T340 300 L340 400 L0 400 Z" fill="#2a1a4a"/>',
-              '<path d="M0 360 Q120 320 220 360 T340 350 L340 400 L0 400 Z" fill="#1a0e30"/>']
-        for i in range(7):
-            x, y = 60 + i * 40, 80 + (i * 37) % 120
-            g.append(f'<path d="M{x} {y} L{x - 40} {y + 50}" stroke="#fff3c0" stroke-width="2" stroke-linecap="round" opacity="0.8"/>')
-            g.append(star(x, y, 7, "#fff6d0"))
-        g.append('<path d="M168 318 l-6 -26 q6 -10 12 0 z" fill="#f6dc98"/><circle cx="168" cy="286" r="6" fill="#f6dc98"/>')
-    elif num == 3 and not hidden:  # sun crown
-        g.append('<circle cx="170" cy="210" r="140" fill="url(#glow)"/>')
-        for i in range(16):
-            a = i * math.pi / 8
-            r1, r2 = 72, 118 if i % 2 == 0 else 98
-            g.append(f'<path d="M{170 + r1 * math.cos(a - 0.12):.1f} {210 + r1 * math.sin(a - 0.12):.1f} '
-                     f'L{170 + r2 * math.cos(a):.1f} {210 + r2 * math.sin(a):.1f} '
-                     f'L{170 + r1 * math.cos(a + 0.12):.1f} {210 + r1 * math.sin(a + 0.12):.1f} Z" fill="#ffd66a"/>')
-        g += ['<circle cx="170" cy="210" r="66" fill="#ffb44a" stroke="url(#gold)" stroke-width="3"/>',
-              '<path d="M130 196 L144 170 L158 190 L170 160 L182 190 L196 170 L210 196 Z" fill="url(#gold)"/>',
-              '<path d="M142 226 Q150 220 158 226 M182 226 Q190 220 198 226" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
-              '<path d="M156 244 Q170 256 184 244" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>']
-    elif num == 3:                 # dawn over the sea
-        g += ['<circle cx="170" cy="300" r="150" fill="url(#glow)"/>', '<circle cx="170" cy="310" r="64" fill="#ffd080"/>',
-              waves(312, "#5a4a9a", 0.95, 10), waves(340, "#3a2a7a", 0.95, 8), waves(368, "#24185a", 1, 6),
-              '<path d="M120 320 L220 320" stroke="#fff0c0" stroke-width="3" opacity="0.7"/>',
-              '<path d="M140 340 L200 340" stroke="#fff0c0" stroke-width="2" opacity="0.5"/>',
-              cloud(90, 150, 1.1, "#ffd8e8", 0.6), cloud(250, 110, 0.9, "#ffe8d0", 0.6),
-              '<path d="M230 200 q10 -8 20 0 q10 -8 20 0" stroke="#2a1a4a" stroke-width="2.5" fill="none"/>']
-    elif num == 4 and not hidden:  # rose
-        g += ['<circle cx="170" cy="190" r="120" fill="url(#glow)"/>',
-              '<path d="M170 250 Q160 320 172 380" stroke="#2a7a4a" stroke-width="6" fill="none"/>',
-              '<path d="M166 300 Q120 280 110 310 Q140 326 166 306 Z" fill="#3a9a5a"/>',
-              '<path d="M172 330 Q220 310 232 336 Q200 352 172 336 Z" fill="#3a9a5a"/>',
-              rose_head(170, 200, 64)]
-    elif num == 4:                 # rose under a glass dome
-        g += ['<circle cx="170" cy="220" r="130" fill="url(#glow)"/>',
-              '<path d="M90 350 L90 200 A80 80 0 0 1 250 200 L250 350 Z" fill="#d8f4ff" opacity="0.18" stroke="#e8f8ff" stroke-width="2"/>',
-              '<path d="M110 200 A60 60 0 0 1 150 144" stroke="#fff" stroke-width="5" fill="none" opacity="0.5" stroke-linecap="round"/>',
-              '<path d="M170 260 L170 340" stroke="#2a7a4a" stroke-width="5"/>', rose_head(170, 240, 38),
-              '<rect x="76" y="346" width="188" height="20" rx="6" fill="url(#gold)"/>']
-        for i in range(5):
-            g.append(f'<ellipse cx="{130 + i * 20}" cy="{330 - (i % 2) * 6}" rx="6" ry="3" fill="#ff6a8a" transform="rotate({i * 30} {130 + i * 20} 330)"/>')
-    elif num == 5 and not hidden:  # golden key
-        g += ['<circle cx="170" cy="200" r="120" fill="url(#glow)"/>',
-              '<g transform="rotate(-30 170 210)"><circle cx="170" cy="120" r="44" fill="none" stroke="url(#gold)" stroke-width="14"/>',
-              star(170, 120, 18, "#ffe9a8"),
-              '<rect x="162" y="160" width="16" height="170" rx="4" fill="url(#gold)"/>',
-              '<rect x="178" y="290" width="34" height="14" rx="3" fill="url(#gold)"/><rect x="178" y="314" width="24" height="12" rx="3" fill="url(#gold)"/></g>',
-              star(90, 300, 6, "#fff"), star(260, 110, 7, "#fff")]
-    elif num == 5:                 # door of light
-        g += ['<rect x="40" y="60" width="260" height="330" fill="#120a1a" opacity="0.4"/>',
-              '<path d="M110 380 L110 170 A60 60 0 0 1 230 170 L230 380 Z" fill="#3a1a2a" stroke="url(#gold)" stroke-width="4"/>',
-              '<path d="M150 380 L150 180 A20 30 0 0 1 190 180 L190 380 Z" fill="#fff2c0"/>',
-              '<path d="M150 380 L60 400 L280 400 L190 380 Z" fill="#fff2c0" opacity="0.5"/>',
-              '<circle cx="170" cy="250" r="90" fill="url(#glow)"/>',
-              '<circle cx="212" cy="290" r="5" fill="url(#gold)"/>']
-    elif num == 6:                 # butterfly
-        g += ['<circle cx="170" cy="210" r="120" fill="url(#glow)"/>',
-              '<path d="M170 200 C120 110 50 130 70 190 C80 230 130 230 170 210 Z" fill="url(#wing)" stroke="#fff" stroke-width="1.5"/>',
-              '<path d="M170 200 C220 110 290 130 270 190 C260 230 210 230 170 210 Z" fill="url(#wing)" stroke="#fff" stroke-width="1.5"/>',
-              '<path d="M170 214 C130 230 90 280 120 300 C145 312 165 270 170 222 Z" fill="url(#wing)" stroke="#fff" stroke-width="1.5"/>',
-              '<path d="M170 214 C210 230 250 280 220 300 C195 312 175 270 170 222 Z" fill="url(#wing)" stroke="#fff" stroke-width="1.5"/>',
-              '<ellipse cx="170" cy="220" rx="6" ry="40" fill="#2a1a3a"/>',
-              '<path d="M168 184 Q150 150 140 140 M172 184 Q190 150 200 140" stroke="#2a1a3a" stroke-width="2" fill="none"/>',
-              '<circle cx="110" cy="180" r="10" fill="#fff" opacity="0.5"/><circle cx="230" cy="180" r="10" fill="#fff" opacity="0.5"/>',
-              star(100, 340, 5, "#fff"), star(250, 330, 4, "#fff")]
-    elif num == 7:                 # black cat under the moon
-        g += ['<circle cx="220" cy="140" r="90" fill="url(#glow)"/>', '<circle cx="220" cy="140" r="52" fill="#fff0c0"/>',
-              '<path d="M40 380 L300 380 L300 360 Q170 340 40 360 Z" fill="#1a1030"/>',
-              '<g fill="#0a0614"><ellipse cx="160" cy="320" rx="52" ry="48"/><circle cx="160" cy="248" r="36"/>'
-              '<path d="M130 226 L136 192 L154 216 Z"/><path d="M190 226 L184 192 L166 216 Z"/>'
-              '<path d="M208 340 Q260 330 250 280 Q246 264 258 256" stroke="#0a0614" stroke-width="12" fill="none" stroke-linecap="round"/></g>',
-              '<ellipse cx="146" cy="246" rx="6" ry="8" fill="#ffe070"/><ellipse cx="174" cy="246" rx="6" ry="8" fill="#ffe070"/>',
-              '<ellipse cx="146" cy="246" rx="2" ry="6" fill="#0a0614"/><ellipse cx="174" cy="246" rx="2" ry="6" fill="#0a0614"/>',
-              '<path d="M150 280 Q160 290 170 280" stroke="#d04a6a" stroke-width="5" fill="none"/>', star(168, 288, 6, "url(#gold)")]
-    elif num == 8:                 # hourglass
-        g += ['<circle cx="170" cy="220" r="120" fill="url(#glow)"/>',
-              '<rect x="100" y="100" width="140" height="16" rx="6" fill="url(#gold)"/>',
-              '<rect x="100" y="340" width="140" height="16" rx="6" fill="url(#gold)"/>',
-              '<path d="M118 116 Q118 200 166 228 Q118 256 118 340 L222 340 Q222 256 174 228 Q222 200 222 116 Z" '
-              'fill="#e8f4ff" opacity="0.3" stroke="#f0f8ff" stroke-width="2"/>',
-              '<path d="M136 160 Q160 200 168 226 L172 226 Q180 200 204 160 Z" fill="url(#sand)"/>',
-              '<path d="M170 228 L170 330" stroke="#ffe0a0" stroke-width="2"/>',
-              '<path d="M128 338 Q170 280 212 338 Z" fill="url(#sand)"/>',
-              '<rect x="104" y="116" width="8" height="224" fill="url(#gold)"/><rect x="228" y="116" width="8" height="224" fill="url(#gold)"/>',
-              star(80, 150, 5, "#fff"), star(270, 300, 6, "#fff")]
-    elif num == 9 and not hidden:  # rainbow bridge
-        cols = ["#ff6a8a", "#ffa860", "#ffe070", "#8ae08a", "#6ac0ff", "#9a7aff"]
-        for i, c in enumerate(cols):
-            r = 150 - i * 12
-            g.append(f'<path d="M{170 - r} 320 A{r} {r} 0 0 1 {170 + r} 320" stroke="{c}" stroke-width="12" fill="none" opacity="0.9"/>')
-        g += [cloud(60, 330, 1.3), cloud(285, 330, 1.3), star(170, 130, 10, "#fff"), star(120, 200, 5, "#fff")]
-    elif num == 9:                 # rainbow castle
-        cols = ["#ff6a8a", "#ffa860", "#ffe070", "#8ae08a", "#6ac0ff", "#9a7aff"]
-        for i, c in enumerate(cols):
-            r = 160 - i * 9
-            g.append(f'<path d="M{170 - r} 300 A{r} {r} 0 0 1 {170 + r} 300" stroke="{c}" stroke-width="9" fill="none" opacity="0.6"/>')
-        g += ['<g fill="#f8f0ff" stroke="#c8a0d8" stroke-width="1.5">'
-              '<rect x="110" y="250" width="120" height="120"/><rect x="96" y="200" width="36" height="170"/>'
-              '<rect x="208" y="200" width="36" height="170"/><rect x="150" y="180" width="40" height="190"/></g>',
-              '<path d="M92 202 L114 156 L136 202 Z M204 202 L226 156 L248 202 Z M146 182 L170 120 L194 182 Z" fill="#ff8ab8"/>',
-              '<path d="M156 370 L156 320 A14 14 0 0 1 184 320 L184 370 Z" fill="#6a3a8a"/>',
-              cloud(60, 370, 1.4), cloud(290, 370, 1.3), star(170, 110, 6, "#fff")]
-    return "".join(g)
-
-
-def rose_head(cx, cy, r):
-    s = [f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="url(#rose)"/>']
-    for i, k in enumerate((0.85, 0.65, 0.45, 0.25)):
-        rr = r * k
-        s.append(f'<path d="M{cx - rr} {cy + rr * 0.1} Q{cx - rr * 0.2} {cy - rr * 1.1} {cx + rr} {cy - rr * 0.1} '
-                 f'Q{cx + rr * 0.3} {cy + rr * 0.9} {cx - rr} {cy + rr * 0.1} Z" fill="none" '
-                 f'stroke="#7a0a30" stroke-width="{max(1.0, r / 22):.1f}" opacity="0.7" '
-                 f'transform="rotate({i * 47} {cx} {cy})"/>')
-    return "".join(s)
+def card_sparkles(num, hidden):
+    """Background sparkles of a card, kept off every text plate."""
+    x, y, w, h = INSIDE
+    points = sparkle_points(w, h, 110, 1000 + num * 7 + hidden, x, y)
+    return [p for p in points if not any(touches(p, a) for a in TEXT_AREAS)]
 
 
 def card_image(num, hidden):
     title, eng, top, bottom, accent = (HIDDEN_SKY if hidden else CARDS)[num]
-    body = (f'<rect width="{CW}" height="{CH}" fill="url(#sky)"/>' + stars_svg(CW, CH, 90, 1000 + num * 7 + hidden)
-            + motif(num, hidden) + frame_and_title(num, title, eng, hidden))
+    x, y, w, h = INSIDE
+    body = (f'<rect width="{CW}" height="{CH}" fill="url(#edge)"/>'
+            f'<clipPath id="inside"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="9"/></clipPath>'
+            f'<g clip-path="url(#inside)"><rect width="{CW}" height="{CH}" fill="url(#sky)"/>'
+            + sparkles_svg(card_sparkles(num, hidden)) + scene(num, hidden) + '</g>'
+            + frame_and_title(num, title, eng, hidden))
     return render_svg(svg_doc(CW, CH, body, defs(top, bottom, accent)), CW, CH).convert("RGB")
 
 

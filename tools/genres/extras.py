@@ -1,4 +1,5 @@
 """Cursors, the program icon, the contact sheet and the composed preview."""
+import io
 import struct
 import subprocess
 
@@ -132,6 +133,23 @@ ICON_SVG = ('<defs><radialGradient id="b" cx="0.35" cy="0.3" r="0.8"><stop offse
             '<circle cx="24" cy="21" r="17" fill="url(#b)" stroke="url(#g)" stroke-width="2"/>'
             '<path d="M10 44 Q24 34 38 44 Z" fill="url(#g)"/>'
             '<path d="M24 9 l3 8 l8 3 l-8 3 l-3 8 l-3 -8 l-8 -3 l8 -3 z" fill="#fff8d8"/>')
+
+
+DESKTOP_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_svg():
+    return svg_doc(48, 48, ICON_SVG)
+
+
+def desktop_icons():
+    """(path under resources/, bytes): the icon for a desktop's icon theme, outside the embedded set."""
+    out = [("icons/hicolor/scalable/apps/velmoracle.svg", icon_svg().encode("utf-8"))]
+    for size in DESKTOP_ICON_SIZES:
+        buf = io.BytesIO()
+        render_svg(svg_doc(size, size, f'<g transform="scale({size / 48})">{ICON_SVG}</g>'), size, size).save(buf, "PNG")
+        out.append((f"icons/hicolor/{size}x{size}/apps/velmoracle.png", buf.getvalue()))
+    return out
 
 
 def icon():

@@ -71,6 +71,8 @@ def main():
     for i, data in enumerate(extras.cursors(), 1):
         add("CURSOR", "CR%d" % i, "cursors/cr%d.cur" % i, data)
     add("ICON", "MAINICON", "icons/mainicon.ico", extras.icon())
+    for rel, data in extras.desktop_icons():
+        write(rel, data)
 
     with open(os.path.join(RES, "manifest.txt"), "w", encoding="ascii", newline="\n") as f:
         f.write("# TYPE\tNAME\tFILE (relative to this folder); written by tools/genres/generate.py\n")

@@ -10,9 +10,24 @@ from lib import wav_bytes
 
 RATE = 22050
 
+# Each speaker: espeak-ng variant, base pitch (0-99), words per minute, liveliness of the melody.
+SPEAKERS = {
+    "mascot": ("ja+anika", 62, 165, 1.3),
+    1: ("ja+f2", 62, 140, 0.7),      # quiet and soft
+    2: ("ja+m3", 66, 178, 1.2),      # a brisk young man
+    3: ("ja+Annie", 58, 172, 1.5),   # bright and bouncy
+    4: ("ja+f5", 36, 135, 0.8),      # low and elegant
+    5: ("ja+m7", 36, 150, 0.9),      # calm and deep
+    6: ("ja+Alicia", 45, 158, 1.1),  # airy
+    7: ("ja+steph", 26, 128, 0.6),   # cool and slow
+    8: ("ja+aunty", 40, 145, 0.9),   # warm and steady
+    9: ("ja+f3", 99, 186, 1.6),      # a cheerful child
+}
+
 # Voices are written in kana: the Japanese voice reads kana reliably.
+# name: (kind, text, words per minute, (shortest, longest) seconds); voices in the mascot's voice
 A_SOUNDS = {
-    "A01": ("voice", "ようこそ、ヴェルモラクルへ。ねがいごとをかいて、うらなってみてね。", 122, (5.5, 6.0)),
+    "A01": ("voice", "ようこそ、ヴェルモラクルへ。ねがいごとをかいて、うらなってみてね。", 116, (5.5, 6.0)),
     "A02": ("voice+chime", "うらないます。", 150, (0.8, 2.0)),
     "A03": ("voice+swish", "えいっ。", 160, (0.4, 1.2)),
     "A04": ("voice", "これにしましょう。", 160, (0.6, 1.6)),
@@ -57,15 +72,43 @@ def sox_file(path, effects):
     return np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
 
 
-def speak(text, speed, pitch=72, tmp="."):
+def melody(text, dur, lively):
+    """Pitch bends in cents: a lift at the start, a falling line, a rise on a question or a "ne"."""
+    up, fall = round(140 * lively), round(-260 * lively)
+    bends = [f"0.01,{up},{0.2 * dur:.3f}", f"0,{fall},{0.5 * dur:.3f}"]
+    if text.rstrip("。").endswith(("？", "ね", "よ", "な")):
+        bends.append(f"{0.05 * dur:.3f},{round(300 * lively)},{0.2 * dur:.3f}")
+    return ["bend"] + bends
+
+
+def speak(text, speaker, speed, tmp):
+    variant, pitch, _, lively = SPEAKERS[speaker]
     path = os.path.join(tmp, "v.wav")
-    subprocess.run(["espeak-ng", "-v", "ja+f3", "-s", str(speed), "-p", str(pitch), "-w", path, text],
+    ssml = f'<speak><prosody range="x-high">{text}</prosody></speak>'
+    subprocess.run(["espeak-ng", "-m", "-v", variant, "-s", str(speed), "-p", str(pitch), "-w", path, ssml],
                    check=True, stderr=subprocess.DEVNULL)
     with wave.open(path) as w:
         assert w.getframerate() == RATE and w.getnchannels() == 1
-    # trim silence at both ends, a little room reverb, gentle high-pass
-    return sox_file(path, ["silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-                           "highpass", "90", "reverb", "18", "50", "40", "pad", "0.03", "0.08"])
+    # trim silence at both ends, give the line its melody, a little room reverb, gentle high-pass
+    trimmed = sox_file(path, ["gain", "-6", "silence", "1", "0.02", "0.5%", "reverse",
+                              "silence", "1", "0.02", "0.5%", "reverse"])
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(to_pcm(trimmed).tobytes())
+    return sox_file(path, melody(text, trimmed.size / RATE, lively)
+                    + ["highpass", "90", "pad", "0.03", "0.2", "reverb", "18", "50", "40"])
+
+
+def speak_within(text, speaker, speed, longest, tmp):
+    """Speak a little faster until the whole line fits: a voice is never cut."""
+    while True:
+        x = speak(text, speaker, speed, tmp)
+        if x.size <= int(longest * RATE):
+            return x
+        speed = round(speed * 1.05)
+        assert speed < 400, text
 
 
 def chime():
@@ -98,23 +141,26 @@ def effect(kind):
     raise KeyError(kind)
 
 
-def level(x, target_rms=0.14, peak=0.89):
-    """Even out loudness: RMS over the sounding part, never above the peak limit."""
+def level(x, target_rms=0.14, peak=0.89, knee=0.6):
+    """Even out loudness: RMS over the sounding part; the rare peaks above the knee are softly limited."""
     loud = np.abs(x) > 0.02 * np.max(np.abs(x))
-    rms = np.sqrt(np.mean(x[loud] ** 2))
-    g = min(target_rms / rms, peak / np.max(np.abs(x)))
-    return x * g
+    x = x * (target_rms / np.sqrt(np.mean(x[loud] ** 2)))
+    over = np.abs(x) > knee
+    room = peak - knee
+    x[over] = np.sign(x[over]) * (knee + room * np.tanh((np.abs(x[over]) - knee) / room))
+    return x
+
+
+FADE = 0.08   # seconds, at most a third of the sound
 
 
 def fit(x, lo, hi):
-    """Pad with silence up to lo seconds, fade out and cut at hi seconds."""
+    """Pad with silence up to lo seconds; fade the end so that no sound stops with a click."""
     n_lo, n_hi = int(lo * RATE), int(hi * RATE)
-    if x.size < n_lo:
-        x = np.concatenate([x, np.zeros(n_lo - x.size)])
-    if x.size > n_hi:
-        x = x[:n_hi].copy()
-        f = min(int(0.05 * RATE), x.size)
-        x[-f:] *= np.linspace(1, 0, f)
+    assert x.size <= n_hi, (x.size, n_hi)
+    x = np.concatenate([x, np.zeros(max(0, n_lo - x.size))])
+    f = min(int(FADE * RATE), x.size // 3)
+    x[-f:] *= np.cos(np.linspace(0, np.pi / 2, f)) ** 3
     return x
 
 
@@ -122,9 +168,9 @@ def to_pcm(x):
     return np.clip(np.round(x * 32767), -32768, 32767).astype(np.int16)
 
 
-def make(kind, text, speed, rng, tmp):
+def make(kind, text, speaker, speed, rng, tmp):
     if kind.startswith("voice"):
-        x = speak(text, speed, tmp=tmp)
+        x = speak_within(text, speaker, speed, rng[1] - 0.1, tmp)
         if kind.endswith("chime"):
             c = chime() * 0.35
             out = np.zeros(max(x.size, c.size + int(0.05 * RATE)))
@@ -142,10 +188,18 @@ def make(kind, text, speed, rng, tmp):
     return to_pcm(fit(level(x), *rng))
 
 
+def b_voice(vv):
+    """B00 is the mascot's click voice, B01-B09 the illustrators; the spare lines are the mascot's."""
+    if vv in ILLUSTRATORS:
+        speaker = vv or "mascot"
+        return ILLUSTRATORS[vv], speaker, SPEAKERS[speaker][2]
+    return SPARE[vv - 10], "mascot", SPEAKERS["mascot"][2]
+
+
 def all_sounds():
     with tempfile.TemporaryDirectory() as tmp:
         for name, (kind, text, speed, rng) in A_SOUNDS.items():
-            yield name, wav_bytes(make(kind, text, speed, rng, tmp))
+            yield name, wav_bytes(make(kind, text, "mascot", speed, rng, tmp))
         for vv in range(26):
-            text = ILLUSTRATORS.get(vv) or SPARE[vv - 10]
-            yield "B%02d" % vv, wav_bytes(make("voice", text, 165, (0.6, 2.6), tmp))
+            text, speaker, speed = b_voice(vv)
+            yield "B%02d" % vv, wav_bytes(make("voice", text, speaker, speed, (0.6, 2.6), tmp))

@@ -13,7 +13,9 @@ namespace plat::fake {
 
 class FakeWindow : public Window {
 public:
-    FakeWindow() : image_(737, 584) {}
+    void setClientSize(int w, int h) override {
+        if (w != image_.width() || h != image_.height()) image_ = Bitmap(w, h);
+    }
     Bitmap& canvas() override { return image_; }
     void invalidate(Rect r) override { invalidated.push_back(r); }
     int left() const override { return left_; }

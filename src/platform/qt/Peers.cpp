@@ -1,24 +1,27 @@
 #include "platform/qt/Peers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include "platform/ShiftJis.h"
-#include "platform/qt/Input.h"
+#include "platform/qt/QtInput.h"
 #include "platform/qt/QtWindow.h"
 
 namespace plat::qt {
 
 QColor toQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
+void substituteFonts() {
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
 QFont toQFont(const Font& font) {
-    QString family = QString::fromStdString(font.name);
-    if (family == QStringLiteral("ＭＳ ゴシック")) family = QStringLiteral("IPAGothic");
-    else if (family == QStringLiteral("ＭＳ Ｐゴシック")) family = QStringLiteral("IPAPGothic");
-    else if (family == QStringLiteral("ＭＳ 明朝")) family = QStringLiteral("IPAMincho");
-    else if (family == QStringLiteral("ＭＳ Ｐ明朝")) family = QStringLiteral("IPAPMincho");
-    QFont f(family);
+    QFont f(QString::fromStdString(font.name));
     f.setPixelSize(font.height > 0 ? font.height : 12);
     f.setStyleStrategy(QFont::PreferMatch);
     return f;
@@ -86,35 +89,25 @@ void LabelPeer::changed() {
     applyBounds(this, label_);
 }
 
-void LabelPeer::noteOrigin(QMouseEvent* e) {
-    window_.noteOrigin((e->globalPosition() - e->position()).toPoint() - pos());
-}
-
 void LabelPeer::mousePressEvent(QMouseEvent* e) {
-    noteOrigin(e);
-    const auto b = mouseButton(e->button());
-    const auto s = shiftState(e->modifiers(), e->buttons());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    link_.run([&] { if (label_.onMouseDown) label_.onMouseDown(b, s, x, y); });
+    noteOrigin(*e);
+    sendMouse(link_, label_.onMouseDown, *e);
     e->accept();
 }
 
 void LabelPeer::mouseMoveEvent(QMouseEvent* e) {
-    noteOrigin(e);
-    const auto s = shiftState(e->modifiers(), e->buttons());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    link_.run([&] { if (label_.onMouseMove) label_.onMouseMove(s, x, y); });
+    noteOrigin(*e);
+    sendMove(link_, label_.onMouseMove, *e);
     e->accept();
 }
 
 void LabelPeer::mouseReleaseEvent(QMouseEvent* e) {
-    noteOrigin(e);
-    const auto b = mouseButton(e->button());
-    const auto s = shiftState(e->modifiers(), e->buttons());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    link_.run([&] { if (label_.onMouseUp) label_.onMouseUp(b, s, x, y); });
+    noteOrigin(*e);
+    sendMouse(link_, label_.onMouseUp, *e);
     e->accept();
 }
+
+void LabelPeer::noteOrigin(const QMouseEvent& e) { window_.noteOrigin(clientOrigin(e) - pos()); }
 
 // ---- memo ----
 
@@ -217,11 +210,18 @@ void MemoPeer::userChanged() {
 }
 
 void MemoPeer::mousePressEvent(QMouseEvent* e) {
-    const auto b = mouseButton(e->button());
-    const auto s = shiftState(e->modifiers(), e->buttons());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    link_.run([&] { if (memo_.onMouseDown) memo_.onMouseDown(b, s, x, y); });
+    sendMouse(link_, memo_.onMouseDown, *e);
     QPlainTextEdit::mousePressEvent(e);
+}
+
+void MemoPeer::keyPressEvent(QKeyEvent* e) {
+    // A memo that does not want returns never gets a line break from the keyboard.
+    const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (isReturn && !memo_.wantReturns()) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 // ---- timer ----

@@ -14,7 +14,8 @@ namespace plat::qt {
 class QtWindow;
 
 QColor toQColor(Color c);
-// The toolkit's font names mapped to the fonts this desktop has.
+// The toolkit's font names stand for the fonts this desktop has; once, before any font is used.
+void substituteFonts();
 QFont toQFont(const Font& font);
 // Shift-JIS text with CR LF line breaks and the Qt text with LF ones.
 QString fromSjis(const std::string& sjis);
@@ -33,7 +34,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
 
 private:
-    void noteOrigin(QMouseEvent* e);
+    void noteOrigin(const QMouseEvent& e);
 
     Label& label_;
     QtWindow& window_;
@@ -48,6 +49,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setShownText(const QString& text, int caret);

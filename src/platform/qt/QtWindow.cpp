@@ -8,22 +8,24 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QWindow>
 
-#include "app/MainUnit.h"
-#include "platform/qt/Input.h"
+#include "platform/qt/QtInput.h"
 
 namespace plat::qt {
 
-QtWindow::QtWindow(FormLink& link) : link_(link), canvas_(Width, Height) {
+QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
-    setFixedSize(Width, Height);
     // The canvas covers every pixel: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+}
+
+void QtWindow::setClientSize(int width, int height) {
+    setFixedSize(width, height);
+    if (width != canvas_.width() || height != canvas_.height()) canvas_ = Bitmap(width, height);
 }
 
 void QtWindow::invalidate(Rect r) {
@@ -46,8 +48,12 @@ void QtWindow::close() {
     QMetaObject::invokeMethod(this, [this] { QWidget::close(); }, Qt::QueuedConnection);
 }
 
-void QtWindow::paintFromForm() {
-    if (TQuorixFM* form = link_.form()) guarded(link_.messages(), [form] { form->FormPaint(); });
+void QtWindow::paintNow() {
+    guarded(link_.messages(), [this] { if (onPaint) onPaint(); });
+}
+
+void QtWindow::finish() {
+    link_.end([this] { if (onClose) onClose(); });
 }
 
 void QtWindow::bringToFront() {
@@ -66,7 +72,7 @@ void QtWindow::systemPaint(const QRegion& exposed) {
     // real window its drawing lands only where the system asked.
     const Bitmap before = canvas_;
     inSystemPaint_ = true;
-    link_.runOnForm([](TQuorixFM& f) { f.FormPaint(); });
+    link_.run([this] { if (onPaint) onPaint(); });
     inSystemPaint_ = false;
     Bitmap merged = before;
     for (const QRect& r : exposed) merged.copyRect(r.x(), r.y(), canvas_, {r.x(), r.y(), r.width(), r.height()});
@@ -85,50 +91,35 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
-    noteOrigin((e->globalPosition() - e->position()).toPoint());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    const auto button = mouseButton(e->button());
-    const auto shift = shiftState(e->modifiers(), e->buttons());
-    link_.runOnForm([&](TQuorixFM& f) { f.FormMouseDown(nullptr, button, shift, x, y); });
+    noteOrigin(clientOrigin(*e));
+    sendMouse(link_, onMouseDown, *e);
 }
 
 void QtWindow::mouseMoveEvent(QMouseEvent* e) {
-    noteOrigin((e->globalPosition() - e->position()).toPoint());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    const auto shift = shiftState(e->modifiers(), e->buttons());
-    link_.runOnForm([&](TQuorixFM& f) { f.FormMouseMove(nullptr, shift, x, y); });
+    noteOrigin(clientOrigin(*e));
+    sendMove(link_, onMouseMove, *e);
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
-    noteOrigin((e->globalPosition() - e->position()).toPoint());
-    const int x = int(e->position().x()), y = int(e->position().y());
-    const auto button = mouseButton(e->button());
-    const auto shift = shiftState(e->modifiers(), e->buttons());
-    link_.runOnForm([&](TQuorixFM& f) { f.FormMouseUp(nullptr, button, shift, x, y); });
+    noteOrigin(clientOrigin(*e));
+    sendMouse(link_, onMouseUp, *e);
 }
 
-bool QtWindow::previewKey(QWidget* receiver, QKeyEvent* e) {
-    const int vk = virtualKey(e->key(), e->modifiers());
-    const auto shift = shiftState(e->modifiers(), QGuiApplication::mouseButtons());
-    link_.runOnForm([&](TQuorixFM& f) { f.FormKeyDown(vk, shift); });
-    // A memo that does not want returns never gets a line break from the keyboard.
-    if (vk == 13 && qobject_cast<QPlainTextEdit*>(receiver) && link_.form() && !link_.form()->Memo1.wantReturns())
-        return true;
-    return false;
+void QtWindow::previewKey(const QKeyEvent& e) {
+    const int vk = virtualKey(e.key(), e.modifiers());
+    const ShiftState shift = shiftState(e.modifiers(), QGuiApplication::mouseButtons());
+    link_.run([&] { if (onKeyDown) onKeyDown(vk, shift); });
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* e) {
     // Keys that a focused child let through were previewed already.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus == this) previewKey(this, e);
+    if (!focus || focus == this) previewKey(*e);
     e->accept();
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        return previewKey(w, static_cast<QKeyEvent*>(e));
-    }
+    if (e->type() == QEvent::KeyPress) previewKey(*static_cast<QKeyEvent*>(e));
     return QWidget::eventFilter(watched, e);
 }
 
@@ -138,7 +129,7 @@ void QtWindow::moveEvent(QMoveEvent* e) {
 }
 
 void QtWindow::closeEvent(QCloseEvent* e) {
-    link_.end();
+    finish();
     e->accept();
     QCoreApplication::exit(0);
 }

@@ -6,17 +6,18 @@
 #include "platform/Services.h"
 #include "platform/qt/FormLink.h"
 
+class QKeyEvent;
+
 namespace plat::qt {
 
-// The form's frameless top-level window; it shows the canvas and feeds the form's
-// mouse and key handlers.
+// The form's frameless top-level window; it shows the canvas and hands its paints,
+// mouse events, keys and close to the window's handlers.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
-    static constexpr int Width = 737, Height = 584;
-
     explicit QtWindow(FormLink& link);
 
+    void setClientSize(int width, int height) override;
     Bitmap& canvas() override { return canvas_; }
     void invalidate(Rect r) override;
     int left() const override { return origin_.x(); }
@@ -28,11 +29,13 @@ public:
     bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
     void noteOrigin(QPoint origin) { origin_ = origin; }
-    // The form's picture before the first show.
-    void paintFromForm();
+    // The picture before the first show.
+    void paintNow();
+    // Runs the close handler once; no event gets through afterwards.
+    void finish();
     // Restores, raises and activates the window (a second start asked for it).
     void bringToFront();
-    // Keys to the memo go to the form first.
+    // Keys to the memo go to the window's key handler first.
     void previewKeysOf(QWidget* child);
 
 protected:
@@ -47,8 +50,7 @@ protected:
 
 private:
     void systemPaint(const QRegion& exposed);
-    // True when the key must not reach the widget.
-    bool previewKey(QWidget* receiver, QKeyEvent* e);
+    void previewKey(const QKeyEvent& e);
 
     FormLink& link_;
     Bitmap canvas_;

@@ -18,15 +18,15 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
                               int y) {
     (void)shift;
     ToWindow(sender, x, y);
-    if (Closing || AnimStep != 0) return;
+    if (Closing || AnimStep != StepIdle) return;
     DragX = x;
     DragY = y;
 
     if (button == plat::MouseButton::Right) return;
     if (button != plat::MouseButton::Left) {
         SetPenPressedCursor();
-        AnimStep = 1;
-        PlaySoundIndex(9);
+        AnimStep = StepDrag;
+        PlaySoundIndex(SoundDrag);
         return;
     }
 
@@ -42,77 +42,78 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
     }
     for (const int arrow : {IndexPrevButton, IndexNextButton}) {
         if (!InRow(t[arrow], x, y)) continue;
-        if (t[arrow].State != 1) return;
-        DrawButton(IndexPrevButton, 2);
-        DrawButton(IndexNextButton, 2);
-        AnimStep = 500;
-        PlaySoundIndex(5);
+        if (t[arrow].State != FaceEnabled) return;
+        DrawButton(IndexPrevButton, FacePressed);
+        DrawButton(IndexNextButton, FacePressed);
+        AnimStep = StepGallery;
+        PlaySoundIndex(SoundGalleryIn);
         return;
     }
     if (InRow(t[FortuneButton], x, y)) {
-        if (t[FortuneButton].State == 1) FortuneOrRandomAction(true);
+        if (t[FortuneButton].State == FaceEnabled) FortuneOrRandomAction(true);
         return;
     }
     if (InRow(t[RandomButton], x, y)) {
-        if (t[RandomButton].State == 1) FortuneOrRandomAction(false);
+        if (t[RandomButton].State == FaceEnabled) FortuneOrRandomAction(false);
         return;
     }
     if (InRow(t[CreatorButton], x, y)) {
-        if (t[CreatorButton].State != 1) return;
-        DrawButton(CreatorButton, 2);
+        if (t[CreatorButton].State != FaceEnabled) return;
+        DrawButton(CreatorButton, FacePressed);
         ShowCreatorInfo(CurrentCard);
-        AnimStep = 3;
+        AnimStep = StepCreatorHeld;
         return;
     }
     if (InRow(t[HomePageButton], x, y)) {
-        if (t[HomePageButton].State != 1) return;
-        DrawButton(HomePageButton, 2);
-        PlaySoundIndex(10);
-        AnimStep = 550;
+        if (t[HomePageButton].State != FaceEnabled) return;
+        DrawButton(HomePageButton, FacePressed);
+        PlaySoundIndex(SoundClick);
+        AnimStep = StepWebPage;
         return;
     }
-    if (InRow(t[HiddenButton], x, y) && (t[HiddenButton].State == 1 || t[HiddenButton].State == 3)) {
+    const int hidden = t[HiddenButton].State;
+    if (InRow(t[HiddenButton], x, y) && (hidden == FaceEnabled || hidden == FaceOffered)) {
         HiddenToggleAction();
         return;
     }
     const int starLeft = LightX + LightCenter - StarRangeX, starTop = LightY + LightCenter - StarRangeY;
-    if (PtInBox(starLeft, starTop, 2 * StarRangeX, 2 * StarRangeY, x, y) && (LightShow || CurrentCard == 0)) {
-        SetCursorShape(1);
+    if (PtInBox(starLeft, starTop, 2 * StarRangeX, 2 * StarRangeY, x, y) && (LightShow || CurrentCard == IntroCard)) {
+        SetCursorShape(CursorStar);
         FlushLightArea();
         MoveStarTo(x, y);
         ResetAllSparks();
-        PlaySoundIndex(11);
-        AnimStep = 2;
+        PlaySoundIndex(SoundPopup);
+        AnimStep = StepStarDrag;
         return;
     }
     SetPenPressedCursor();
-    PlaySoundIndex(9);
-    AnimStep = 1;
+    PlaySoundIndex(SoundDrag);
+    AnimStep = StepDrag;
 }
 
 void TQuorixFM::FortuneOrRandomAction(bool fortune) {
-    DrawButton(fortune ? FortuneButton : RandomButton, 2);
+    DrawButton(fortune ? FortuneButton : RandomButton, FacePressed);
     SetCurrentCard(fortune ? CardFromWish() : RandomCard());
     MarkCardSeen(CurrentCard, false);
     FortuneTold = true;
-    AnimStep = 1000;
+    AnimStep = StepFlip;
     Memo1.setReadOnly(true);
-    PlaySoundIndex(fortune ? 2 : 3);
+    PlaySoundIndex(fortune ? SoundFortune : SoundRandom);
 }
 
 void TQuorixFM::HiddenToggleAction() {
-    DrawButton(HiddenButton, 2);
+    DrawButton(HiddenButton, FacePressed);
     HiddenShown = !HiddenShown;
     HiddenToggling = true;
-    AnimStep = 1000;
+    AnimStep = StepFlip;
     Memo1.setReadOnly(true);
-    PlaySoundIndex(2);
+    PlaySoundIndex(SoundFortune);
 }
 
 void TQuorixFM::FormMouseMove(const plat::Control* sender, plat::ShiftState shift, int x, int y) {
     (void)shift;
     ToWindow(sender, x, y);
-    if (Closing || (AnimStep != 1 && AnimStep != 2)) return;
+    if (Closing || (AnimStep != StepDrag && AnimStep != StepStarDrag)) return;
     p_.window.setPosition(p_.window.left() + x - DragX, p_.window.top() + y - DragY);
 }
 
@@ -122,16 +123,16 @@ void TQuorixFM::FormMouseUp(const plat::Control* sender, plat::MouseButton butto
     (void)shift;
     ToWindow(sender, x, y);
     MascotHeld = false;
-    if (Closing || AnimStep == 0) return;
-    if (AnimStep == 1 || AnimStep == 2) {
-        PlaySoundIndex(10);
-    } else if (AnimStep == 3) {
-        DrawButton(CreatorButton, 1);
+    if (Closing || AnimStep == StepIdle) return;
+    if (AnimStep == StepDrag || AnimStep == StepStarDrag) {
+        PlaySoundIndex(SoundClick);
+    } else if (AnimStep == StepCreatorHeld) {
+        DrawButton(CreatorButton, FaceEnabled);
         HideCreatorInfo(CurrentCard);
     }
-    if (AnimStep < 100) {
+    if (AnimStep < StepReleaseLimit) {
         SetPenCursor();
-        AnimStep = 0;
+        AnimStep = StepIdle;
     }
     DragX = x;
     DragY = y;
@@ -148,12 +149,12 @@ void TQuorixFM::ClickButtonRight(int x, int y, plat::ShiftState shift) {
 }
 
 void TQuorixFM::FormKeyDown(int key, plat::ShiftState shift) {
-    if (Closing || AnimStep != 0) return;
-    if (key == VK_RETURN) {
+    if (Closing || AnimStep != StepIdle) return;
+    if (key == plat::VK_RETURN) {
         ClickButtonLeft(ButtonTable[FortuneButton].X, ButtonTable[FortuneButton].Y, shift);
-    } else if (key == VK_ESCAPE) {
+    } else if (key == plat::VK_ESCAPE) {
         Memo1.setText({});
-        PlaySoundIndex(7);
+        PlaySoundIndex(SoundClear);
     }
 }
 
@@ -165,5 +166,5 @@ void TQuorixFM::Memo1MouseDown(plat::MouseButton button, plat::ShiftState shift,
     (void)shift;
     (void)x;
     (void)y;
-    if (button == plat::MouseButton::Right) PlaySoundIndex(11);
+    if (button == plat::MouseButton::Right) PlaySoundIndex(SoundPopup);
 }

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "platform/Services.h"
+#include "platform/WaveFile.h"
+
+struct pa_context;
+struct pa_operation;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace plat::pulse {
+
+// Plays WAVE images from memory on the PulseAudio (or PipeWire) server, one at a time.
+// Each sound gets a stream of its own, fed from the image where it lies. Without a server it
+// is silent; a server that goes away or comes later is (re)connected on the next sound.
+class PulseSound : public SoundOutput {
+public:
+    PulseSound();
+    ~PulseSound() override;
+    PulseSound(const PulseSound&) = delete;
+    PulseSound& operator=(const PulseSound&) = delete;
+
+    void play(std::span<const std::uint8_t> wave) override;
+    void stop() override;
+
+private:
+    // Everything below runs with the main loop locked.
+    void connect();
+    void dropContext();
+    void startStream();
+    void endStream();
+    void feed(std::size_t bytes);
+    static void onContextState(pa_context* c, void* self);
+    static void onWritable(pa_stream* s, std::size_t bytes, void* self);
+    static void onStreamState(pa_stream* s, void* self);
+    static void onDrained(pa_stream* s, int success, void* self);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    pa_operation* drain_ = nullptr;
+    WaveImage wave_;
+    std::size_t fed_ = 0;
+    bool pending_ = false;  // a sound waits for the context to be ready
+};
+
+}  // namespace plat::pulse

@@ -19,7 +19,7 @@ Figures per path, median and range over the runs:
   restart    heard after the server was killed and started again (first play, of 5)
   late       heard when the server came only after the program had started and played once
   away CPU   utime + stime over 5 s while no server was there
-Times at the server are good to about 5 ms, the null sink's block to its monitor.
+Times at the server are good to a few milliseconds.
 """
 
 import argparse
@@ -73,21 +73,24 @@ class NoDisplay:
 
 
 class Track:
-    """Samples recorded from the monitor, with the CLOCK_MONOTONIC time of sample 0."""
+    """Samples recorded from the monitor, with the CLOCK_MONOTONIC time of each."""
 
     def __init__(self, chunks):
         data = b"".join(c for _, c in chunks)
         self.samples = np.frombuffer(data[:len(data) // 2 * 2], "<i2").astype(np.float64)
-        starts = np.cumsum([0] + [len(c) for _, c in chunks[:-1]]) / 2.0
+        self.arrived = np.array([t for t, _ in chunks])
+        self.first = np.cumsum([0] + [len(c) for _, c in chunks[:-1]]) / 2.0
         # The null sink hands a block to its monitor when the block's first sample is due,
-        # so the earliest chunk against its first sample gives the clock; about 5 ms exact.
-        self.start = float(np.min(np.array([t for t, _ in chunks]) - starts / RATE))
+        # and each new stream rewinds it a little: the clock is read near each sample from
+        # the chunks that came soonest. Good to a few milliseconds.
+        self.due = self.arrived - self.first / RATE
 
     def index(self, t):
-        return int(round((t - self.start) * RATE))
+        return int(round((t - self.due[0]) * RATE))
 
     def time(self, i):
-        return self.start + i / RATE
+        near = np.abs(self.first - i) < RATE / 2
+        return float(np.percentile(self.due[near] if near.any() else self.due, 10)) + i / RATE
 
     def covers(self, t):
         return 0 <= self.index(t) < len(self.samples)

@@ -1,4 +1,8 @@
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QBuffer>
@@ -12,6 +16,8 @@
 #include "platform/Platform.h"
 #include "platform/SystemServices.h"
 #include "platform/pulse/PulseSound.h"
+#include "platform/qt/Display.h"
+#include "platform/qt/EndSignals.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/Peers.h"
@@ -22,11 +28,25 @@
 
 namespace {
 
-// A Wayland client can neither place nor drag its own window: run on XWayland.
-void preferX11() {
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+// --help and --version are answered before Qt is started, so they need no display.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::fputs("velmoracle " VELMORACLE_VERSION "\n", stdout);
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs("Usage: velmoracle [--help | --version]\n"
+                       "A fortune-telling toy with a Japanese window: type a wish and a card\n"
+                       "shows your fortune for the day.\n\n"
+                       "  --help     show this help and exit\n"
+                       "  --version  show the version and exit\n",
+                       stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 QIcon iconFrom(const plat::ResourceTable& resources) {
@@ -48,7 +68,12 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    preferX11();
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
+    plat::qt::preferX11();
+    if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -66,6 +91,12 @@ int main(int argc, char** argv) {
     plat::qt::SingleInstance instance;
     if (instance.handedOver()) return 0;
     instance.listen([&window] { window.bringToFront(); });
+    // The end of a session closes the window as its close button does, once start-up is over.
+    bool endAsked = false;
+    plat::qt::EndSignals ends([&] {
+        if (link.running()) window.close();
+        else endAsked = true;
+    });
     plat::qt::QtScreen screen;
     plat::pulse::PulseSound sound;
     plat::SystemClock clock;
@@ -95,6 +126,7 @@ int main(int argc, char** argv) {
         window.paintNow();
         link.start();
         window.show();
+        if (endAsked) window.close();
 
         const int status = app.exec();
         window.finish();

@@ -13,6 +13,9 @@ inline constexpr int VoiceCount = 13;
 inline constexpr int SoundCount = 39;
 inline constexpr int MascotVoiceMax = 2;
 inline constexpr std::array<int, 3> MascotVoiceSounds = {14, 12, 13};
+inline constexpr int MascotSpeedMax = 9;
+// The mascot's action period in steps for each speed.
+inline constexpr std::array<int, MascotSpeedMax + 1> MascotDelays = {7, 8, 9, 10, 11, 12, 13, 18, 32, 64};
 
 // The sound table's slot for each event that makes a sound.
 inline constexpr int SoundOpening = 1, SoundFortune = 2, SoundRandom = 3, SoundUndo = 4;

@@ -19,6 +19,7 @@ void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
 
 TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
     WireWindow();
+    BuildPopupMenu();
     Timer1.setInterval(10);
     Timer1.onTimer = [this] { Timer1Timer(); };
 
@@ -82,6 +83,7 @@ void TQuorixFM::FormCreate() {
     // The whole folder is kept: a cut path would point at another folder.
     const std::size_t slash = p_.programPath.find_last_of('/');
     ProgramDir = slash == std::string::npos ? std::string("./") : p_.programPath.substr(0, slash + 1);
+    Locations = plat::locate(p_.programPath);
 
     InitButtonTable(ButtonTable);
     LoadSounds();
@@ -91,8 +93,14 @@ void TQuorixFM::FormCreate() {
     SetStarPos(StarHomeX, StarHomeY);
     ResetAllSparks();
     CenterOnScreen();
+    LoadSettings();
     CountSeenCards();
     LoadJpgResource("Base", BackBuffer);
+    plat::Bitmap mask;
+    LoadBmpResourceCopy("BaseMsk", mask);
+    WindowRegion = MakeWindowRegion(mask, 0);
+    mask = plat::Bitmap();
+    SetStayOnTop(StayOnTop);
     LoadJpgResource("Button", ButtonImage);
     LoadBmpResourceCopy("WakuTate", WakuTateImage);
     LoadBmpResourceCopy("WakuYoko", WakuYokoImage);
@@ -127,6 +135,7 @@ void TQuorixFM::FormCreate() {
 
 void TQuorixFM::FormDestroy() {
     Closing = true;
+    SaveSettings();
     for (plat::Bitmap* b : {&MascotImage, &BackBuffer, &ButtonImage, &WakuTateImage, &WakuYokoImage, &NamiImage,
                             &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &CardImages[0], &CardImages[1]})
         *b = plat::Bitmap();
@@ -137,17 +146,6 @@ void TQuorixFM::FormDestroy() {
 
 void TQuorixFM::FormPaint() {
     p_.window.draw(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
-}
-
-void TQuorixFM::GetCenteredPosition(int& left, int& top) const {
-    left = (p_.screen.width() - WindowW) / 2;
-    top = (p_.screen.height() - WindowH) / 2 - CenteredRaise;
-}
-
-void TQuorixFM::CenterOnScreen() {
-    int left = 0, top = 0;
-    GetCenteredPosition(left, top);
-    p_.window.setPosition(left, top);
 }
 
 void TQuorixFM::LoadCursors() {

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/Layout.h"
+#include "app/RegionU.h"
 #include "platform/Bitmap.h"
 #include "platform/Components.h"
+#include "platform/FileLocations.h"
 #include "platform/Platform.h"
 #include "platform/StringList.h"
 #include "view/ButtonDatU.h"
@@ -31,6 +33,29 @@ public:
     plat::Label LabelNo;
     plat::Label LabelKaisetu;
     plat::Memo Memo1;
+    plat::PopupMenu PopupMenu1;
+    plat::MenuItem PopCenter{"PopCenter"};
+    plat::MenuItem MStayOnTop{"MStayOnTop"};
+    plat::MenuItem MuteOnChange{"MuteOnChange"};
+    plat::MenuItem N3{"N3"};
+    plat::MenuItem FezPenBlackChange{"FezPenBlackChange"};
+    plat::MenuItem FezPenDownChange{"FezPenDownChange"};
+    plat::MenuItem LightShowChange{"LightShowChange"};
+    plat::MenuItem LightPointChange{"LightPointChange"};
+    plat::MenuItem N4{"N4"};
+    plat::MenuItem MascotSokudoD{"MascotSokudoD"};
+    plat::MenuItem MascotSpChg0{"MascotSpChg0"}, MascotSpChg1{"MascotSpChg1"}, MascotSpChg2{"MascotSpChg2"};
+    plat::MenuItem MascotSpChg3{"MascotSpChg3"}, MascotSpChg4{"MascotSpChg4"}, MascotSpChg5{"MascotSpChg5"};
+    plat::MenuItem MascotSpChg6{"MascotSpChg6"}, MascotSpChg7{"MascotSpChg7"}, MascotSpChg8{"MascotSpChg8"};
+    plat::MenuItem MascotSpChg9{"MascotSpChg9"};
+    plat::MenuItem NoMascotChg{"NoMascotChg"};
+    plat::MenuItem NoHartGaugeChg{"NoHartGaugeChg"};
+    plat::MenuItem N1{"N1"};
+    plat::MenuItem CardUndo{"CardUndo"};
+    plat::MenuItem PopSaigen{"PopSaigen"};
+    plat::MenuItem NextResume{"NextResume"};
+    plat::MenuItem N2{"N2"};
+    plat::MenuItem WallMakeClick{"WallMakeClick"};
     plat::Label LabelCreator;
 
     // Lifecycle (app/MainUnit.cpp).
@@ -59,6 +84,7 @@ public:
 
     // Fields.
     std::string ProgramDir;
+    plat::FileLocations Locations;  // the program's folder, or the user's folders once installed
     bool NoMascot = false;
     bool NoHartGauge = false;
     bool MascotHeld = false;
@@ -72,6 +98,7 @@ public:
     bool FezPenBlack = false;
     bool FezPenDown = false;
     bool LightShow = true;
+    TRegion WindowRegion;
     plat::Bitmap BackBuffer;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
@@ -108,10 +135,16 @@ public:
     int SavedStarX = 0, SavedStarY = 0;
     std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
     bool MuteOn = false;
-    int MascotVoice = 0;
     TButtonTable ButtonTable;
     TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
+
+    // Mascot and heart gauge state that the options set and the settings file keeps (with
+    // NoMascot and NoHartGauge above); the mascot and the gauge read it.
+    int MascotSpeed = 0;   // 0 .. MascotSpeedMax
+    int MascotDelay = 0;   // steps between the mascot's actions, from MascotSpeed
+    int MascotVoice = 0;   // 0 .. MascotVoiceMax: the click voice
+    int HeartValue = 0;
 
     // ---- methods, by concern ----
 
@@ -122,7 +155,21 @@ public:
     bool LoadTextResource(const std::string& name, plat::StringList& list);
     void LoadWaveResource(const std::string& name, int index);
 
-    // Placement (app/MainUnit.cpp).
+    // Settings file (app/Settings.cpp).
+    void LoadSettings();
+    void SaveSettings();
+
+    // Option setters: each sets its option and its menu item's check mark (app/Options.cpp).
+    void SetNextResume(bool value);
+    void SetFezPenBlack(bool value);
+    void SetFezPenDown(bool value);
+    void SetLightShow(bool value);
+    void SetMascotSpeed(int value);
+    void SetNoMascot(bool value);
+    void SetNoHartGauge(bool value);
+
+    // Outline and placement (app/Placement.cpp).
+    void SetStayOnTop(bool value);
     void GetCenteredPosition(int& left, int& top) const;
     void CenterOnScreen();
 
@@ -195,6 +242,13 @@ public:
 private:
     // The window's events go to the form's handlers (app/MainUnit.cpp).
     void WireWindow();
+    // The menu's items in their places (app/PopupMenu.cpp).
+    void BuildPopupMenu();
+    // Settings file helpers (app/Settings.cpp).
+    std::string SettingsPath() const;
+    void ApplyResume(int left, int top);
+    // A saved position is kept while some of the window is on a screen (app/Placement.cpp).
+    bool OnSomeScreen(int left, int top) const;
 
     // Input helpers (view/InputDispatch.cpp).
     void FortuneOrRandomAction(bool fortune);

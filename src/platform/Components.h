@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Events.h"
 #include "platform/Geometry.h"
@@ -135,6 +137,66 @@ public:
 private:
     int interval_ = 1000;
     bool enabled_ = true;
+};
+
+class MenuItem;
+
+// Menu items in their order; a popup menu and an item with a submenu both hold some.
+class MenuItems {
+public:
+    void add(MenuItem& item);
+    const std::vector<MenuItem*>& items() const { return items_; }
+    // The item of that component name here or in any submenu below, or null.
+    MenuItem* find(std::string_view name) const;
+
+private:
+    std::vector<MenuItem*> items_;
+};
+
+// Captions are Shift-JIS bytes; a caption of "-" is a separator line. Checking a radio
+// item unchecks the radio items of its group beside it.
+class MenuItem : public Component, public MenuItems {
+public:
+    explicit MenuItem(std::string name) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    const std::string& caption() const { return caption_; }
+    bool checked() const { return checked_; }
+    bool enabled() const { return enabled_; }
+    bool radioItem() const { return radioItem_; }
+    int groupIndex() const { return groupIndex_; }
+    int tag() const { return tag_; }
+    bool separator() const { return caption_ == "-"; }
+    MenuItems* parent() const { return parent_; }
+
+    void setCaption(std::string c) { caption_ = std::move(c); notify(); }
+    void setChecked(bool c);
+    void setEnabled(bool e) { if (enabled_ != e) { enabled_ = e; notify(); } }
+    void setRadioItem(bool r) { radioItem_ = r; notify(); }
+    void setGroupIndex(int g) { groupIndex_ = g; notify(); }
+    void setTag(int t) { tag_ = t; }
+
+    // The user chose the item; the peer calls this.
+    void click() { if (enabled_ && onClick) onClick(); }
+    std::function<void()> onClick;
+
+private:
+    friend class MenuItems;
+    std::string name_;
+    std::string caption_;
+    bool checked_ = false;
+    bool enabled_ = true;
+    bool radioItem_ = false;
+    int groupIndex_ = 0;
+    int tag_ = 0;
+    MenuItems* parent_ = nullptr;
+};
+
+class PopupMenu : public Component, public MenuItems {
+public:
+    // The menu is about to open; the peer calls this.
+    void popup() { if (onPopup) onPopup(); }
+    std::function<void()> onPopup;
 };
 
 }  // namespace plat

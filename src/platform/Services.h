@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/CursorFile.h"
@@ -25,6 +26,11 @@ public:
     virtual void setPosition(int left, int top) = 0;
     virtual void minimize() = 0;
     virtual void close() = 0;
+    // The window's outline: the union of the rectangles, in client pixels.
+    virtual void setRegion(const std::vector<Rect>& rects) = 0;
+    // Above all other windows or not; the window and its outline stay as they are.
+    virtual void setStayOnTop(bool on) = 0;
+    virtual bool stayOnTop() const = 0;
 
     // Draws src's rectangle onto the window at (dx, dy).
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect);
@@ -41,6 +47,8 @@ public:
     virtual ~Screen() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // Every monitor's rectangle on the desktop.
+    virtual std::vector<Rect> monitors() const = 0;
     virtual void installCursor(int slot, const CursorImage& cursor) = 0;
     // The application's cursor, over every control.
     virtual void setCursor(int slot) = 0;

@@ -11,6 +11,9 @@ void TQuorixFM::PlaySoundIndex(int index) {
     if (!MuteOn) p_.sound.play(Sounds.at(std::size_t(index)));
 }
 
-void TQuorixFM::SetMute(bool value) { MuteOn = value; }
+void TQuorixFM::SetMute(bool value) {
+    MuteOn = value;
+    MuteOnChange.setChecked(value);
+}
 
 void TQuorixFM::FreeSounds() { Sounds = {}; }

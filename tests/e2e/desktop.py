@@ -9,9 +9,11 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec",
+         "xsetroot", "import", "setpriv")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
+SETTINGS_NAME = "Quorix.ini"
 
 
 def missing_tools():
@@ -73,7 +75,7 @@ class Desktop:
         self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         if not wait_for(lambda: "window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10, 0.05):
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 30, 0.05):
             self.stop()
             raise RuntimeError("openbox did not start")
         return self
@@ -139,7 +141,8 @@ class Session:
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
         self.bin = os.path.join(self.root, "bin")
-        for d in (self.home, self.runtime, self.bin):
+        self.tmp = os.path.join(self.root, "tmp")
+        for d in (self.home, self.runtime, self.bin, self.tmp):
             os.makedirs(d)
         os.chmod(self.runtime, 0o700)
         self.program = os.path.join(self.bin, os.path.basename(program))
@@ -154,7 +157,7 @@ class Session:
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), TMPDIR=self.tmp,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
         env.pop("PULSE_SERVER", None)
         return env
@@ -170,9 +173,10 @@ class Session:
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
 
-    def start(self):
+    def start(self, prefix=(), env=None):
+        """The program, run through prefix (for instance a change of user) if given."""
         log = open(self.path("program-%d.log" % len(self.procs)), "wb")
-        proc = subprocess.Popen([self.program], env=self.env(), cwd=self.root,
+        proc = subprocess.Popen([*prefix, self.program], env=env or self.env(), cwd=self.root,
                                 stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.procs.append(proc)
@@ -185,6 +189,29 @@ class Session:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
+
+    @property
+    def settings_file(self):
+        return os.path.join(self.bin, SETTINGS_NAME)
+
+    def write_settings(self, keys):
+        """A settings file beside the program: its section with the keys in their order."""
+        lines = ["[%s]" % SETTINGS_NAME] + ["%s=%s" % kv for kv in keys.items()]
+        with open(self.settings_file, "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+    def read_settings(self):
+        """The keys of the settings file's section, by lower-case name (the first one wins)."""
+        with open(self.settings_file, "rb") as f:
+            text = f.read().decode("cp932")
+        keys, inside = {}, False
+        for line in text.split("\r\n"):
+            if line.startswith("["):
+                inside = line.strip().lower() == "[%s]" % SETTINGS_NAME.lower()
+            elif inside and "=" in line:
+                key, value = line.split("=", 1)
+                keys.setdefault(key.strip().lower(), value)
+        return keys
 
     def close(self):
         for proc in self.procs:

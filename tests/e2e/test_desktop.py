@@ -87,8 +87,8 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(session.close)
         return session
 
-    def start_program(self, session):
-        proc = session.start()
+    def start_program(self, session, prefix=()):
+        proc = session.start(prefix)
         wid = session.wait_window(START_BOUND)
         if wid is None:
             self.fail("no window within %d s; exit status %s" % (START_BOUND, proc.poll()))
@@ -198,42 +198,6 @@ class MemoTest(DesktopTest):
         time.sleep(0.5)
         cleared, _ = self.memo_ink(session, wid, "cleared")
         self.assertLessEqual(cleared, CARET_INK)
-
-
-class SingleInstanceTest(DesktopTest):
-
-    def test_second_start_hands_over_and_exits(self):
-        # case: minimise the first window before the second start
-        for minimised in (False, True):
-            with self.subTest(minimised=minimised):
-                session = self.new_session()
-                first, wid = self.start_program(session)
-                if minimised:
-                    self.desktop.run(["xdotool", "windowminimize", str(wid)])
-                    self.assertTrue(desktop.wait_for(
-                        lambda: self.desktop.window_state(wid)[0] == "Iconic", 5))
-                second = session.start()
-                self.assertEnds(second, 0)
-                state = desktop.wait_for(
-                    lambda: (lambda s: s if s[0] == "Normal" and "_NET_WM_STATE_HIDDEN" not in s[1]
-                             else None)(self.desktop.window_state(wid)), 5)
-                self.assertIsNotNone(state, "first window not restored: %s" % (self.desktop.window_state(wid),))
-                self.assertEqual(self.desktop.windows(), [wid])
-                self.assertIsNone(first.poll())
-                desktop.end_process(first)
-
-
-    def test_start_after_a_crash_takes_over_the_stale_socket(self):
-        session = self.new_session()
-        crashed, _ = self.start_program(session)
-        desktop.end_process(crashed, signal.SIGKILL)
-        self.assertTrue(desktop.wait_for(lambda: not self.desktop.windows(), 5))
-        self.assertTrue(os.listdir(session.runtime), "no socket was left behind to test with")
-        restarted, wid = self.start_program(session)
-        later = session.start()
-        self.assertEnds(later, 0)
-        self.assertEqual(self.desktop.windows(), [wid])
-        self.assertIsNone(restarted.poll())
 
 
 class CloseTest(DesktopTest):

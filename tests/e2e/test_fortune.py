@@ -1,5 +1,6 @@
 """A fortune on the real program: the card turns on screen and the window follows a drag."""
 
+import datetime
 import os
 import sys
 import time
@@ -16,7 +17,12 @@ from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
 CARD = (36, 48, 340, 500)
 CENTRE_X = 206
 GRAB = (32, 48, 348, 500)  # the card area with its frame: x, y, width, height
-WISH, WISH_CARD = "abc", "C009"   # with no saved settings the fate number is 0
+WISH, WISH_CARD = "abc", "C009"   # with the daily fate 0
+
+
+def fate_zero_today(session):
+    today = datetime.date.today().strftime("%Y/%m/%d")
+    session.write_settings({"Fate": 0, "OldDate": today, "MemDate": today})
 
 
 def side_shown(shot, pictures):
@@ -49,6 +55,7 @@ class FortuneTest(DesktopTest):
 
     def test_enter_turns_the_card_over_to_the_wished_card(self):
         session = self.new_session()
+        fate_zero_today(session)
         _, wid = self.start_program(session)
         time.sleep(0.8)
         pictures = {"old": picture("JPG", "C000"), "back": picture("JPG", "C999"),

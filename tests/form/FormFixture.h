@@ -1,6 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,14 +13,38 @@
 #include "platform/ShiftJis.h"
 #include "platform/fake/Fakes.h"
 
-// A form created on the fake platform with the program's own resources.
+// A program folder of its own, removed afterwards.
+struct ProgramFolder {
+    std::filesystem::path dir;
+    ProgramFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmoracle-form-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        dir = pattern;
+    }
+    ~ProgramFolder() { std::filesystem::remove_all(dir); }
+    std::string program() const { return (dir / "velmoracle").string(); }
+    std::filesystem::path settings() const { return dir / "Quorix.ini"; }
+};
+
+// A form created on the fake platform with the program's own resources, in a folder of its
+// own whose settings give the daily fate 0 (a first start would draw it).
 class FormTest : public ::testing::Test {
 protected:
+    ProgramFolder folder;
     plat::fake::FakePlatform fakes;
-    plat::Platform platform = fakes.platform(plat::ResourceTable::builtIn());
+    plat::Platform platform = fakes.platform(plat::ResourceTable::builtIn(), folder.program());
     std::unique_ptr<TQuorixFM> form;
 
-    void SetUp() override { Create(); }
+    void SetUp() override {
+        PutSettings("[Quorix.ini]\r\nFate=0\r\n");
+        Create();
+    }
+
+    void PutSettings(const std::string& text) { std::ofstream(folder.settings(), std::ios::binary) << text; }
+    std::string SavedSettings() const {
+        std::ifstream in(folder.settings(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
 
     void Create() {
         form.reset();  // the window's handlers go with the old form

@@ -71,12 +71,12 @@ TEST_F(Startup, CursorFollowsTheQuillOptions) {
 }
 
 TEST_F(Startup, ProgramFolderKeepsAPathLongerThan255) {
-    const std::string folder = "/home/user/" + std::string(300, 'x') + "/";
-    plat::Platform longPath = fakes.platform(plat::ResourceTable::builtIn(), folder + "velmoracle");
+    const std::string longFolder = "/home/user/" + std::string(300, 'x') + "/";
+    plat::Platform longPath = fakes.platform(plat::ResourceTable::builtIn(), longFolder + "velmoracle");
     TQuorixFM other(longPath);
     other.FormCreate();
-    EXPECT_EQ(other.ProgramDir, folder);
-    EXPECT_EQ(f().ProgramDir, "/opt/velmoracle/");
+    EXPECT_EQ(other.ProgramDir, longFolder);
+    EXPECT_EQ(f().ProgramDir, folder.dir.string() + "/");
 }
 
 TEST_F(Startup, DestroyStopsTheSoundAndLetsGoOfThePictures) {

@@ -23,9 +23,15 @@ public:
     void setPosition(int l, int t) override { left_ = l; top_ = t; }
     void minimize() override { ++minimized; }
     void close() override { ++closed; }
+    void setRegion(const std::vector<Rect>& rects) override { region = rects; ++regionSets; }
+    void setStayOnTop(bool on) override { onTop = on; }
+    bool stayOnTop() const override { return onTop; }
 
     std::vector<Rect> invalidated;
     int minimized = 0, closed = 0;
+    std::vector<Rect> region;
+    int regionSets = 0;
+    bool onTop = false;
 
 private:
     Bitmap image_;
@@ -36,6 +42,8 @@ class FakeScreen : public Screen {
 public:
     int width() const override { return w; }
     int height() const override { return h; }
+    // The primary screen alone unless a test gives more.
+    std::vector<Rect> monitors() const override { return monitorRects.empty() ? std::vector<Rect>{{0, 0, w, h}} : monitorRects; }
     void installCursor(int slot, const CursorImage& c) override {
         if (slot >= int(installed.size())) installed.resize(slot + 1);
         installed[slot] = c;
@@ -44,6 +52,7 @@ public:
     int cursor() const override { return current; }
 
     int w = 1024, h = 768;
+    std::vector<Rect> monitorRects;
     int current = 0;
     std::vector<CursorImage> installed;
 };

@@ -16,6 +16,15 @@ int QtScreen::height() const {
     return s ? s->size().height() : 0;
 }
 
+std::vector<Rect> QtScreen::monitors() const {
+    std::vector<Rect> rects;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        rects.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    return rects;
+}
+
 void cursorMasks(const CursorImage& c, QImage& bitmap, QImage& mask) {
     bitmap = QImage(c.width, c.height, QImage::Format_Mono);
     mask = QImage(c.width, c.height, QImage::Format_Mono);

@@ -15,6 +15,7 @@ class QtScreen : public Screen {
 public:
     int width() const override;
     int height() const override;
+    std::vector<Rect> monitors() const override;
     void installCursor(int slot, const CursorImage& cursor) override;
     void setCursor(int slot) override;
     int cursor() const override { return current_; }

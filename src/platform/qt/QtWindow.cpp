@@ -21,6 +21,9 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // The X window exists from the start, so that start-up and later changes set its
+    // outline and stacking the same way.
+    create();
 }
 
 void QtWindow::setClientSize(int width, int height) {
@@ -46,6 +49,20 @@ void QtWindow::minimize() { showMinimized(); }
 void QtWindow::close() {
     // Like the form toolkit, the window closes once the running handler has returned.
     QMetaObject::invokeMethod(this, [this] { QWidget::close(); }, Qt::QueuedConnection);
+}
+
+void QtWindow::setRegion(const std::vector<Rect>& rects) {
+    QRegion region;
+    for (const Rect& r : rects) region += QRect(r.x, r.y, r.w, r.h);
+    setMask(region);
+}
+
+void QtWindow::setStayOnTop(bool on) {
+    stayOnTop_ = on;
+    // Changing the widget's flags would make a new X window, without the shape: the flag goes
+    // to the native window, and the widget is only told.
+    overrideWindowFlags(on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
+    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 void QtWindow::paintNow() {

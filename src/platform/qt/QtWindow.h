@@ -25,6 +25,9 @@ public:
     void setPosition(int left, int top) override;
     void minimize() override;
     void close() override;
+    void setRegion(const std::vector<Rect>& rects) override;
+    void setStayOnTop(bool on) override;
+    bool stayOnTop() const override { return stayOnTop_; }
 
     bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
@@ -58,6 +61,7 @@ private:
     QPoint origin_;
     bool positioned_ = false;
     bool inSystemPaint_ = false;
+    bool stayOnTop_ = false;
 };
 
 }  // namespace plat::qt

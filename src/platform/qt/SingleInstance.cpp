@@ -1,38 +1,84 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
-
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QThread>
 
 namespace plat::qt {
 
-SingleInstance::SingleInstance() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    name_ = dir + QStringLiteral("/velmoracle-%1").arg(getuid());
+namespace {
+
+// A folder that only this user can reach: ours, a real folder, mode 0700.
+bool isOwnPrivateFolder(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
+constexpr int AnswerMs = 1000;      // a running copy answers at once; a stopped one never does
+constexpr int StartingMs = 5000;    // how long the holder of the lock may take to listen
+
+}  // namespace
+
+QString SingleInstance::privateFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // A missing runtime folder is made now, as the sound library would make it later:
+    // every copy must come to the same choice.
+    if (!runtime.isEmpty() && !QFileInfo::exists(runtime) && QDir().mkpath(QFileInfo(runtime).path()))
+        mkdir(QFile::encodeName(runtime).constData(), 0700);
+    if (isOwnPrivateFolder(runtime)) return runtime;
+    const QString fallback = QDir::tempPath() + QStringLiteral("/velmoracle-%1").arg(getuid());
+    mkdir(QFile::encodeName(fallback).constData(), 0700);
+    return isOwnPrivateFolder(fallback) ? fallback : QString();
+}
+
+SingleInstance::SingleInstance() : folder_(privateFolder()) {}
+
 bool SingleInstance::handedOver() {
+    if (folder_.isEmpty()) return false;
+    lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/velmoracle.lock"));
+    // Only the holder's process counts, however old the lock: a lock left by a crash is
+    // taken over at once.
+    lock_->setStaleLockTime(0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock_->tryLock(0)) {
+        if (lock_->error() != QLockFile::LockFailedError) {
+            lock_.reset();
+            return false;
+        }
+        if (askHolderToRaise()) return true;
+        // The holder is still starting: it listens once its window is on the way.
+        if (waited.elapsed() > StartingMs) return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool SingleInstance::askHolderToRaise() {
     QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(1000)) return false;
+    socket.connectToServer(folder_ + QStringLiteral("/velmoracle.socket"));
+    if (!socket.waitForConnected(AnswerMs)) return false;
     socket.write("raise\n");
-    socket.waitForBytesWritten(1000);
+    socket.waitForBytesWritten(AnswerMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(AnswerMs);
     return true;
 }
 
 void SingleInstance::listen(std::function<void()> onRaise) {
-    // Nobody answered: a socket left there is stale.
-    QLocalServer::removeServer(name_);
+    if (!lock_ || !lock_->isLocked()) return;
+    // Holding the lock, whatever socket is there was left by a copy that ended.
+    const QString name = folder_ + QStringLiteral("/velmoracle.socket");
+    QLocalServer::removeServer(name);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(name_)) return;
+    if (!server_.listen(name)) return;
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this, onRaise] {
         while (QLocalSocket* s = server_.nextPendingConnection()) {
             auto request = std::make_shared<QByteArray>();

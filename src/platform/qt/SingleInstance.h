@@ -1,22 +1,32 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QString>
 
 namespace plat::qt {
 
-// One running copy per user: a later start asks the first to come forward and ends.
+// One running copy per user. The first start takes a lock in a folder of the user's own and
+// listens there; a later start finds the lock taken, asks the holder to come forward and ends.
 class SingleInstance {
 public:
     SingleInstance();
-    // True when another copy answered and was asked to raise its window.
+    // True when another copy holds the lock; it was asked to raise its window.
     bool handedOver();
     // Listens for later starts; each one calls onRaise.
     void listen(std::function<void()> onRaise);
 
+    // The folder for the lock and the socket: the runtime folder when it is the user's own,
+    // else a checked folder under the temporary folder; empty when neither can be had.
+    static QString privateFolder();
+
 private:
-    QString name_;
+    bool askHolderToRaise();
+
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };
 

@@ -1,0 +1,33 @@
+#include "platform/qt/Display.h"
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace plat::qt {
+
+void preferX11() {
+    // A Wayland client can neither place nor drag its own window.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
+std::string displayProblem() {
+    // Another platform was asked for on purpose (offscreen, say): Qt answers for it.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb"))) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            return "no X display: DISPLAY is not set (on Wayland, Velmoracle needs XWayland)";
+        return "no display: DISPLAY is not set";
+    }
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);
+    if (failed) return std::string("cannot open the X display \"") + display + "\"";
+    return {};
+}
+
+}  // namespace plat::qt

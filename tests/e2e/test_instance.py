@@ -1,0 +1,150 @@
+"""One copy per user: a later start raises the first, also when two start at the same instant,
+when the runtime folder cannot be used and when the first copy is stopped; and a start
+without a display says why in one line."""
+
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+import test_desktop  # noqa: E402
+from test_desktop import DesktopTest, EXIT_BOUND  # noqa: E402
+
+SETTLE = 1.5   # seconds in which a second window would have shown
+
+
+class SingleInstanceTest(DesktopTest):
+
+    def test_second_start_hands_over_and_exits(self):
+        # case: minimise the first window before the second start
+        for minimised in (False, True):
+            with self.subTest(minimised=minimised):
+                session = self.new_session()
+                first, wid = self.start_program(session)
+                if minimised:
+                    self.desktop.run(["xdotool", "windowminimize", str(wid)])
+                    self.assertTrue(desktop.wait_for(
+                        lambda: self.desktop.window_state(wid)[0] == "Iconic", 5))
+                second = session.start()
+                self.assertEnds(second, 0)
+                state = desktop.wait_for(
+                    lambda: (lambda s: s if s[0] == "Normal" and "_NET_WM_STATE_HIDDEN" not in s[1]
+                             else None)(self.desktop.window_state(wid)), 5)
+                self.assertIsNotNone(state, "first window not restored: %s" % (self.desktop.window_state(wid),))
+                self.assertEqual(self.desktop.windows(), [wid])
+                self.assertIsNone(first.poll())
+                desktop.end_process(first)
+
+
+    def test_start_after_a_crash_takes_over_the_stale_socket(self):
+        session = self.new_session()
+        crashed, _ = self.start_program(session)
+        desktop.end_process(crashed, signal.SIGKILL)
+        self.assertTrue(desktop.wait_for(lambda: not self.desktop.windows(), 5))
+        self.assertTrue(os.listdir(session.runtime), "no socket was left behind to test with")
+        restarted, wid = self.start_program(session)
+        later = session.start()
+        self.assertEnds(later, 0)
+        self.assertEqual(self.desktop.windows(), [wid])
+        self.assertIsNone(restarted.poll())
+
+    def test_thirty_double_starts_at_the_same_instant_open_one_window(self):
+        for trial in range(30):
+            with self.subTest(trial=trial):
+                session = self.new_session()
+                procs = [session.start(), session.start()]
+                wid = session.wait_window(test_desktop.START_BOUND)
+                self.assertIsNotNone(wid)
+                ended = desktop.wait_for(lambda: [p for p in procs if p.poll() is not None], EXIT_BOUND)
+                self.assertEqual(len(ended or []), 1, "both copies ran on, or both ended")
+                self.assertEqual(ended[0].returncode, 0)
+                desktop.wait_for(lambda: len(self.desktop.windows()) > 1, SETTLE)
+                self.assertEqual(self.desktop.windows(), [wid])
+                session.close()
+
+    def test_a_runtime_folder_that_cannot_be_used_still_allows_one_copy_only(self):
+        def missing(session):
+            return os.path.join(session.root, "gone", "run")
+
+        def not_creatable(session):
+            open(session.path("a-file"), "w").close()
+            return session.path("a-file", "run")
+
+        def not_private(session):
+            os.chmod(session.runtime, 0o755)
+            return session.runtime
+
+        def someone_elses(session):
+            shutil.chown(session.runtime, "nobody")
+            return session.runtime
+
+        # case, the folder that must then hold the lock
+        cases = [(missing, lambda s: s.path("gone", "run"))] + [
+            (case, lambda s: os.path.join(s.tmp, "velmoracle-%d" % os.getuid()))
+            for case in (not_creatable, not_private, someone_elses)]
+        for case, folder in cases:
+            with self.subTest(runtime=case.__name__):
+                session = self.new_session()
+                try:
+                    env = session.env()
+                    env["XDG_RUNTIME_DIR"] = case(session)
+                    first = session.start(env=env)
+                    wid = session.wait_window(test_desktop.START_BOUND)
+                    self.assertIsNotNone(wid)
+                    second = session.start(env=env)
+                    self.assertEnds(second, 0)
+                    self.assertEqual(self.desktop.windows(), [wid])
+                    self.assertIsNone(first.poll())
+                    self.assertEqual(os.stat(folder(session)).st_mode & 0o777, 0o700)
+                    self.assertIn("velmoracle.lock", os.listdir(folder(session)))
+                finally:
+                    session.close()
+
+    def test_a_stopped_first_copy_does_not_hold_up_a_second_start(self):
+        session = self.new_session()
+        first, wid = self.start_program(session)
+        os.kill(first.pid, signal.SIGSTOP)
+        self.addCleanup(lambda: first.poll() is None and os.kill(first.pid, signal.SIGCONT))
+        second = session.start()
+        self.assertEnds(second, 0, bound=8)
+        os.kill(first.pid, signal.SIGCONT)
+        self.assertEqual(self.desktop.windows(), [wid])
+
+
+class NoDisplayTest(unittest.TestCase):
+
+    def test_a_start_without_a_usable_display_says_why_and_ends_with_status_1(self):
+        program = os.path.abspath(test_desktop.PROGRAM)
+        work = self.enterContext(__import__("tempfile").TemporaryDirectory())
+        silent = os.path.join(work, "wayland-0")
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(silent)  # a Wayland socket nobody serves
+        self.addCleanup(listener.close)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        base.update(HOME=work, XDG_RUNTIME_DIR=work, TMPDIR=work)
+        cases = [
+            ("no DISPLAY", {}, "DISPLAY is not set"),
+            ("a dead display", {"DISPLAY": ":97"}, 'cannot open the X display ":97"'),
+            ("a Wayland socket with no compositor", {"WAYLAND_DISPLAY": silent}, "needs XWayland"),
+        ]
+        for name, extra, words in cases:
+            with self.subTest(name):
+                run = subprocess.run([program], env=dict(base, **extra), capture_output=True, text=True,
+                                     timeout=EXIT_BOUND, cwd=work)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                lines = run.stderr.splitlines()
+                self.assertEqual(len(lines), 1, run.stderr)
+                self.assertIn(words, lines[0])
+                self.assertFalse([f for f in os.listdir(work) if f.startswith("core")])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,226 @@
+"""What survives a restart of the real program, how it ends, and the window's outline."""
+
+import datetime
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+import test_desktop  # noqa: E402
+import xshape  # noqa: E402
+from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+
+CARD = (36, 48, 340, 500)
+IMPORT = "/usr/bin/import"
+CLOSE_BUTTON = (719, 17)
+MEMO = (560, 150)
+ROOT_COLOUR = (40, 120, 90)
+# Where the picture of the shaped window over a coloured desktop is kept for a person to look at.
+SHAPE_SCREENSHOT = os.environ.get("VELMORACLE_SHAPE_SCREENSHOT",
+                                  os.path.join(tempfile.gettempdir(), "velmoracle-shaped-window.png"))
+
+
+def today():
+    return datetime.date.today().strftime("%Y/%m/%d")
+
+
+def mask_white():
+    mask = picture("BMP", "BaseMsk")
+    return mask.sum(axis=2) == 3 * 255
+
+
+def card_shown(shot):
+    """The card picture the card area shows: 0 to 9, or None."""
+    for card in range(10):
+        if mean_difference(shot, picture("JPG", "C%03d" % card), *CARD, 0, 0) < 6:
+            return card
+    return None
+
+
+class ShapeTest(DesktopTest):
+
+    def shape(self, wid):
+        rects = xshape.bounding_rectangles(self.desktop.display, wid)
+        return xshape.pixel_set(rects, *test_desktop.WINDOW_SIZE)
+
+    def test_x_shape_is_the_white_of_the_mask_with_and_without_stay_on_top(self):
+        white = mask_white()
+        for on_top in (False, True):
+            with self.subTest(stay_on_top=on_top):
+                session = self.new_session()
+                session.write_settings({"StayOnTop": int(on_top)})
+                proc, wid = self.start_program(session)
+                time.sleep(0.5)
+                inside = self.shape(wid)
+                self.assertEqual(int((inside != white).sum()), 0, "pixels where shape and mask differ")
+                self.assertTrue(white.any() and not white.all())
+                _, atoms = self.desktop.window_state(wid)
+                self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, on_top, atoms)
+                self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+                self.assertEnds(proc, 0)
+                self.assertEqual(session.read_settings()["stayontop"], str(int(on_top)))
+
+    def test_shaped_window_over_a_coloured_desktop(self):
+        self.desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR]).check_returncode()
+        self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
+        session = self.new_session()
+        _, wid = self.start_program(session)
+        time.sleep(1.0)
+        x, y, w, h = self.desktop.geometry(wid)
+        subprocess.run([IMPORT, "-display", self.desktop.display,
+                        "-window", "root", SHAPE_SCREENSHOT], check=True, capture_output=True)
+        from PIL import Image
+        with Image.open(SHAPE_SCREENSHOT) as im:
+            screen = numpy.asarray(im.convert("RGB")).astype(int)
+        window = screen[y:y + h, x:x + w]
+        white = mask_white()
+        desk = (abs(window - numpy.array(ROOT_COLOUR)).sum(axis=2) <= 6)
+        # Outside the outline the desktop shows; inside, the window's own picture.
+        self.assertEqual(int((~desk & ~white).sum()), 0)
+        self.assertLess(int((desk & white).sum()), 0.01 * int(white.sum()))
+        sys.stderr.write("\nshaped window over the desktop: %s\n" % SHAPE_SCREENSHOT)
+
+
+OPTIONS = {"ResumeOk": "1", "IndexMode": "0", "StayOnTop": "0", "MuteOn": "1", "FezPenBlack": "1",
+           "FezPenDown": "1", "LightShow": "0", "MascotSpeed": "7", "NoMascot": "1", "NoHartGauge": "1",
+           "MascotVoice": "2"}
+
+
+class RestartTest(DesktopTest):
+
+    def end(self, how, proc, wid):
+        if how == "close button":
+            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, CLOSE_BUTTON), "click", "1"])
+        elif how == "window manager":
+            self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        else:
+            os.kill(proc.pid, how)
+        self.assertEnds(proc, 0)
+
+    def drag(self, wid, dx, dy):
+        x0, y0, _, _ = self.desktop.geometry(wid)
+        self.desktop.run(["xdotool", "mousemove", str(x0 + 420), str(y0 + 110), "mousedown", "1"])
+        for step in range(1, 6):
+            self.desktop.run(["xdotool", "mousemove", str(x0 + 420 + dx * step // 5), str(y0 + 110 + dy * step // 5)])
+            time.sleep(0.03)
+        self.desktop.run(["xdotool", "mouseup", "1"])
+        moved = desktop.wait_for(lambda: (lambda g: g[:2] if g[:2] == (x0 + dx, y0 + dy) else None)(
+            self.desktop.geometry(wid)), 3)
+        self.assertIsNotNone(moved, "the window did not follow the drag")
+        return moved
+
+    def tell_fortune(self, wid, wish):
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MEMO), "click", "1"])
+        time.sleep(0.2)
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "40", wish])
+        time.sleep(0.2)
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
+        time.sleep(2.5)
+
+    def test_state_survives_every_way_of_ending_again_and_again(self):
+        session = self.new_session()
+        expected = dict(OPTIONS, Left="60", Top="50", CardNum="5", Wish="恋", CardOK="....l....",
+                        Fate="3", OldDate=today(), MemDate=today())
+        session.write_settings(expected)
+        ends = ["close button", "window manager", signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
+        runs = 15
+        for run in range(runs):
+            how = ends[run % len(ends)]
+            with self.subTest(run=run, end=str(how)):
+                proc, wid = self.start_program(session)
+                time.sleep(0.6)
+                self.assertEqual(self.desktop.geometry(wid)[:2], (int(expected["Left"]), int(expected["Top"])))
+                shot = self.desktop.screenshot(wid, session.path("run-%d.png" % run))
+                self.assertEqual(card_shown(shot), int(expected["CardNum"]))
+                left, top = self.drag(wid, 7, 3)
+                if run % 3 == 1:
+                    wish = "run%d" % run
+                    self.tell_fortune(wid, wish)
+                    shot = self.desktop.screenshot(wid, session.path("told-%d.png" % run))
+                    told = card_shown(shot)
+                    self.assertIsNotNone(told)
+                    expected.update(CardNum=str(told), Wish=wish)
+                    seen = list(expected["CardOK"])
+                    seen[told - 1] = "l"
+                    expected["CardOK"] = "".join(seen)
+                expected.update(Left=str(left), Top=str(top))
+                self.end(how, proc, wid)
+                saved = session.read_settings()
+                for key, value in expected.items():
+                    self.assertEqual(saved.get(key.lower()), value, key)
+        self.assertFalse([n for n in os.listdir(session.bin) if n not in ("velmoracle", "Quorix.ini")])
+
+    def test_kill_in_the_middle_leaves_the_previous_file_whole(self):
+        session = self.new_session()
+        session.write_settings(dict(OPTIONS, Left="70", Top="40", CardNum="5", CardOK="....l....",
+                                    Fate="0", OldDate=today(), MemDate=today()))
+        with open(session.settings_file, "rb") as f:
+            before = f.read()
+        proc, wid = self.start_program(session)
+        time.sleep(0.5)
+        self.drag(wid, 11, 4)
+        self.tell_fortune(wid, "abc")
+        desktop.end_process(proc, signal.SIGKILL)
+        with open(session.settings_file, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(sorted(os.listdir(session.bin)), ["Quorix.ini", "velmoracle"])
+        # The next start takes up the old file.
+        proc, wid = self.start_program(session)
+        self.assertEqual(self.desktop.geometry(wid)[:2], (70, 40))
+        desktop.end_process(proc)
+
+
+class UnwritableFolderTest(DesktopTest):
+    """The program run as a user who may not write its folder (the tests run as root)."""
+
+    def test_one_message_at_exit_and_the_old_file_left_as_it_was(self):
+        user = pwd.getpwnam("nobody")
+        session = self.new_session()
+        for d in (session.home, session.runtime):
+            os.chown(d, user.pw_uid, user.pw_gid)
+        os.chmod(session.root, 0o755)
+        os.chmod(session.bin, 0o755)
+        session.write_settings(dict(OPTIONS, Left="80", Top="30", Fate="2", OldDate="2020/01/01",
+                                    MemDate="2020/01/01"))
+        os.chmod(session.settings_file, 0o644)
+        with open(session.settings_file, "rb") as f:
+            before = f.read()
+        as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
+        proc, wid = self.start_program(session, as_nobody)
+        time.sleep(0.5)
+        self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
+        os.kill(proc.pid, signal.SIGTERM)
+
+        boxes = set()
+        end = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < end:
+            for box in set(self.desktop.windows()) - {wid} - boxes:
+                boxes.add(box)
+                if len(boxes) == 1:
+                    # Further ends while the message is up start no second shutdown.
+                    os.kill(proc.pid, signal.SIGTERM)
+                    os.kill(proc.pid, signal.SIGHUP)
+                    time.sleep(0.5)
+                self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
+            time.sleep(0.1)
+        self.assertEnds(proc, 0)
+        self.assertEqual(len(boxes), 1, "messages shown at exit")
+        with open(session.settings_file, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertEqual(sorted(os.listdir(session.bin)), ["Quorix.ini", "velmoracle"])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

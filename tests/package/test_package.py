@@ -1,0 +1,194 @@
+"""The Debian package, built once from the build tree and unpacked with dpkg -x into a
+temporary root: its files, the validators' verdicts, lintian, and the unpacked program."""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+import desktop  # noqa: E402
+
+BUILD_DIR = os.environ.get("VELMORACLE_BUILD_DIR", "")
+CPACK = os.environ.get("VELMORACLE_CPACK", "cpack")
+APP_ID = "org.velmoracle.velmoracle"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+PROGRAM = "usr/games/velmoracle"
+
+EXPECTED_FILES = {
+    PROGRAM,
+    "usr/share/applications/%s.desktop" % APP_ID,
+    "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+    "usr/share/man/man6/velmoracle.6.gz",
+    "usr/share/doc/velmoracle/copyright",
+    "usr/share/doc/velmoracle/changelog.gz",
+    "usr/share/velmoracle/installed",
+    "usr/share/icons/hicolor/scalable/apps/velmoracle.svg",
+} | {"usr/share/icons/hicolor/%dx%d/apps/velmoracle.png" % (n, n) for n in ICON_SIZES}
+
+
+def files_under(root):
+    found = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            found[os.path.relpath(path, root)] = (st.st_size, st.st_mtime_ns)
+    return found
+
+
+def bare_environment():
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    return env
+
+
+PACKAGE = {}
+
+
+def setUpModule():
+    if not os.path.isfile(os.path.join(BUILD_DIR, "CPackConfig.cmake")):
+        raise RuntimeError("no build tree to package (set VELMORACLE_BUILD_DIR)")
+    work = tempfile.mkdtemp(prefix="velmoracle-package-")
+    made = subprocess.run([CPACK, "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
+                           "-B", work], capture_output=True, text=True, timeout=600)
+    debs = glob.glob(os.path.join(work, "velmoracle_*.deb"))
+    if made.returncode != 0 or len(debs) != 1:
+        shutil.rmtree(work, ignore_errors=True)
+        raise RuntimeError("cpack failed:\n" + made.stdout + made.stderr)
+    root = os.path.join(work, "root")
+    subprocess.run(["dpkg", "-x", debs[0], root], check=True)
+    PACKAGE.update(work=work, deb=debs[0], root=root)
+
+
+def tearDownModule():
+    shutil.rmtree(PACKAGE.get("work", ""), ignore_errors=True)
+
+
+class PackageTest(unittest.TestCase):
+
+    def setUp(self):
+        self.deb, self.root = PACKAGE["deb"], PACKAGE["root"]
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def test_holds_exactly_the_installed_files(self):
+        self.assertEqual(set(files_under(self.root)), EXPECTED_FILES)
+        self.assertTrue(os.access(self.path(PROGRAM), os.X_OK))
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "velmoracle")
+        self.assertEqual(self.field("Section"), "games")
+        self.assertEqual(self.field("Priority"), "optional")
+        depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
+        # the fonts by name, the libraries worked out from the binary
+        for package in ("fonts-ipafont-gothic", "libqt6gui6", "libqt6widgets6", "libqt6network6",
+                        "libpulse0", "libjpeg62-turbo", "libc6"):
+            self.assertIn(package, depends)
+
+    def test_desktop_entry_validates(self):
+        entry = self.path("usr/share/applications/%s.desktop" % APP_ID)
+        result = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        with open(entry, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        self.assertIn("Exec=velmoracle", lines)
+        self.assertIn("Icon=velmoracle", lines)
+
+    def test_metainfo_validates_and_has_both_summaries_and_a_screenshot(self):
+        metainfo = self.path("usr/share/metainfo/%s.metainfo.xml" % APP_ID)
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        component = ET.parse(metainfo).getroot()
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        summaries = {s.get(lang): s.text for s in component.findall("summary")}
+        self.assertEqual(set(summaries), {None, "ja"})
+        self.assertTrue(component.findtext("screenshots/screenshot/image", "").endswith("screenshot.png"))
+        self.assertEqual(component.findtext("launchable"), APP_ID + ".desktop")
+
+    def test_every_icon_is_a_png_of_its_size(self):
+        from PIL import Image
+        for n in ICON_SIZES:
+            with self.subTest(size=n):
+                with Image.open(self.path("usr/share/icons/hicolor/%dx%d/apps/velmoracle.png" % (n, n))) as im:
+                    self.assertEqual((im.format, im.size), ("PNG", (n, n)))
+        svg = ET.parse(self.path("usr/share/icons/hicolor/scalable/apps/velmoracle.svg")).getroot()
+        self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
+
+    def test_lintian_finds_no_error(self):
+        result = subprocess.run(["lintian", "--no-tag-display-limit", self.deb],
+                                capture_output=True, text=True, timeout=300)
+        tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        errors = [line for line in tags if line.startswith("E:")]
+        self.assertEqual(errors, [], result.stdout + result.stderr)
+        if tags:
+            print("lintian:", *tags, sep="\n  ", file=sys.stderr)
+
+    def test_help_and_version_answer_without_a_display(self):
+        for option, first_line in (("--help", "Usage: velmoracle [--help | --version]"),
+                                   ("--version", "velmoracle " + self.field("Version"))):
+            with self.subTest(option=option):
+                result = subprocess.run([self.path(PROGRAM), option], env=bare_environment(),
+                                        capture_output=True, text=True, timeout=10)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertEqual(result.stdout.splitlines()[0], first_line)
+
+
+class UnpackedProgramTest(unittest.TestCase):
+    """The program run in place from the unpacked root, as root, writes nothing there: its
+    settings go to the user's own folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        missing = desktop.missing_tools()
+        if missing:
+            raise RuntimeError("no desktop to test on (missing %s)" % ", ".join(missing))
+        cls.root = PACKAGE["root"]
+        cls.desktop = desktop.Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def test_a_fortune_and_a_close_leave_the_unpacked_tree_as_it_was(self):
+        session = desktop.Session(self.desktop, os.path.join(self.root, PROGRAM))
+        self.addCleanup(session.close)
+        session.program = os.path.join(self.root, PROGRAM)
+        before = files_under(self.root)
+        proc = session.start()
+        wid = session.wait_window(20)
+        self.assertIsNotNone(wid, "no window; exit status %s" % proc.poll())
+        time.sleep(0.8)
+        card = (slice(48, 548), slice(36, 376))
+        first = self.desktop.screenshot(wid, session.path("before.png"))[card]
+        run = self.desktop.run
+        run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
+        run(["xdotool", "type", "--window", str(wid), "--delay", "60", "kaze"])
+        run(["xdotool", "key", "--window", str(wid), "Return"])
+        time.sleep(2.5)
+        turned = self.desktop.screenshot(wid, session.path("after.png"))[card]
+        self.assertGreater(abs(turned - first).mean(), 10, "the card did not turn")
+        run(["wmctrl", "-i", "-c", hex(wid)])
+        self.assertEqual(proc.wait(timeout=10), 0)
+        self.assertEqual(files_under(self.root), before)
+        # The settings went to the user's folder, with the wish of this run.
+        settings = os.path.join(session.env()["XDG_CONFIG_HOME"], "velmoracle", "Quorix.ini")
+        with open(settings, "rb") as f:
+            self.assertIn(b"Wish=kaze\r\n", f.read())
+        self.assertEqual(os.stat(os.path.dirname(settings)).st_mode & 0o777, 0o700)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -37,43 +37,64 @@ def which_cel(area, sheet_cels):
 
 class MascotTest(DesktopTest):
 
-    def test_moves_through_its_rows_at_the_default_pace(self):
-        session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
-        sheet = picture("JPG", "Mascot")
-        sheet_cels = cels(sheet)
-
+    def watch(self, wid, seconds, sheet_cels):
+        """(seconds, (column, row) or None) whenever what the mascot's place shows changes."""
         grabber = xgrab.Grabber(self.desktop.display)
         self.addCleanup(grabber.close)
-        frames = []  # (seconds, (column, row)) whenever what shows changes
+        frames = []
         start = time.monotonic()
-        while time.monotonic() - start < GRAB_SECONDS:
+        while time.monotonic() - start < seconds:
             key = which_cel(grabber.grab(wid, *MASCOT), sheet_cels)
-            self.assertIsNotNone(key, "the mascot's place shows no cel")
             if not frames or frames[-1][1] != key:
                 frames.append((time.monotonic() - start, key))
+        return frames
 
-        self.assertTrue(all(col != BLANK_COLUMN for _, (col, _) in frames), frames)
-        # Every action opens with rows 2, 1, 0 of one cel on successive steps.
-        starts = [i for i, (_, (_, row)) in enumerate(frames) if row == 2]
-        self.assertGreaterEqual(len(starts), 5, frames)
-        for i in starts[:-1]:
-            (t2, (c2, _)), (t1, (c1, r1)), (t0, (c0, r0)) = frames[i:i + 3]
-            self.assertEqual((c1, r1, c0, r0), (c2, 1, c2, 0), frames)
-            self.assertLess(t0 - t2, 4 * STEP_MS / 1000, frames)
-        times = [frames[i][0] for i in starts]
-        gaps = [b - a for a, b in zip(times, times[1:])]
-        nominal = DEFAULT_STEPS * STEP_MS / 1000
-        for gap in gaps:
-            self.assertGreater(gap, nominal - 0.03, gaps)
-            self.assertLess(gap, nominal * 1.35, gaps)
-        sys.stderr.write("\nmascot actions on screen: %d, %.0f ms apart on average (nominal %.0f ms)\n"
-                         % (len(starts), 1000 * sum(gaps) / len(gaps), 1000 * nominal))
+    def test_moves_through_its_rows_at_the_set_pace(self):
+        sheet = picture("JPG", "Mascot")
+        sheet_cels = cels(sheet)
+        # the speed saved in the settings (None: no settings file), steps an action lasts
+        for speed, steps in ((None, DEFAULT_STEPS), (0, 8), (3, DEFAULT_STEPS)):
+            with self.subTest(speed=speed):
+                session = self.new_session()
+                if speed is not None:
+                    session.write_settings({"Fate": 0, "MascotSpeed": speed})
+                _, wid = self.start_program(session)
+                time.sleep(0.8)
+                frames = self.watch(wid, GRAB_SECONDS, sheet_cels)
+                self.assertTrue(all(key is not None for _, key in frames), "the mascot's place shows no cel")
+                self.assertTrue(all(col != BLANK_COLUMN for _, (col, _) in frames), frames)
+                # Every action opens with rows 2, 1, 0 of one cel on successive steps.
+                starts = [i for i, (_, (_, row)) in enumerate(frames) if row == 2]
+                self.assertGreaterEqual(len(starts), 5, frames)
+                for i in starts[:-1]:
+                    (t2, (c2, _)), (t1, (c1, r1)), (t0, (c0, r0)) = frames[i:i + 3]
+                    self.assertEqual((c1, r1, c0, r0), (c2, 1, c2, 0), frames)
+                    self.assertLess(t0 - t2, 4 * STEP_MS / 1000, frames)
+                times = [frames[i][0] for i in starts]
+                gaps = [b - a for a, b in zip(times, times[1:])]
+                nominal = steps * STEP_MS / 1000
+                for gap in gaps:
+                    self.assertGreater(gap, nominal - 0.03, gaps)
+                    self.assertLess(gap, nominal * 1.35, gaps)
+                sys.stderr.write("\nmascot at speed %s: %d actions, %.0f ms apart on average (nominal %.0f ms)\n"
+                                 % (speed, len(starts), 1000 * sum(gaps) / len(gaps), 1000 * nominal))
+                if speed is None:
+                    # With no card seen yet the heart value starts at 0: an empty bar and one heart.
+                    shot = self.desktop.screenshot(wid, session.path("mascot.png"))
+                    self.assertLess(mean_difference(shot, sheet, *GAUGE, GAUGE_ART[0], GAUGE_ART[1] + GAUGE[3]), 6)
+                session.close()
 
-        # With no card seen yet the heart value starts at 0: an empty bar and one heart.
-        shot = self.desktop.screenshot(wid, session.path("mascot.png"))
-        self.assertLess(mean_difference(shot, sheet, *GAUGE, GAUGE_ART[0], GAUGE_ART[1] + GAUGE[3]), 6)
+    def test_a_hidden_mascot_stands_still_and_shows_the_panel(self):
+        session = self.new_session()
+        session.write_settings({"Fate": 0, "NoMascot": 1})
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+        frames = self.watch(wid, 3.0, cels(picture("JPG", "Mascot")))
+        # One picture all along: the blank cel, which is the panel itself.
+        self.assertEqual(len(frames), 1, frames)
+        self.assertIn(frames[0][1], (None, (BLANK_COLUMN, 0)), frames)
+        shot = self.desktop.screenshot(wid, session.path("hidden.png"))
+        self.assertLess(mean_difference(shot, picture("JPG", "Base"), *MASCOT), 6)
 
 
 if __name__ == "__main__":

@@ -72,13 +72,21 @@ class Desktop:
         if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, 10, 0.05):
             self.stop()
             raise RuntimeError("X server does not answer")
-        self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: "window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 30, 0.05):
-            self.stop()
-            raise RuntimeError("openbox did not start")
-        return self
+        # openbox has been seen to end at once on a busy machine, now and then: start it again.
+        log = tempfile.TemporaryFile()
+        for _ in range(3):
+            self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=log, stderr=log)
+            managing = lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+            wait_for(lambda: self.wm.poll() is not None or managing(), 30, 0.05)
+            if self.wm.poll() is None and managing():
+                log.close()
+                return self
+            end_process(self.wm)
+        log.seek(0)
+        said = log.read().decode(errors="replace")
+        log.close()
+        self.stop()
+        raise RuntimeError("openbox did not start: %s" % said)
 
     def stop(self):
         end_process(self.wm)

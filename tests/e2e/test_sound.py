@@ -70,16 +70,21 @@ def check_heard(test, recording, events):
     return places
 
 
-class EverySoundTest(DesktopTest):
+class RecordedTest(DesktopTest):
     pulse = True
 
-    def test_opening_voice_then_thirty_sounds_each_heard_and_each_cut_by_the_next(self):
+    def start_recorded(self):
+        """The program started while its sound server is recorded, its opening voice under way."""
         session = self.new_session()
         recorder = audio.Recorder(session)
         self.addCleanup(recorder.stop)
         time.sleep(0.5)
         _, wid = self.start_program(session)
         time.sleep(2.5)
+        return recorder, wid
+
+    def test_opening_voice_then_thirty_sounds_each_heard_and_each_cut_by_the_next(self):
+        recorder, wid = self.start_recorded()
         run = Run(self, wid)
         for _ in range(8):
             run.random()
@@ -107,17 +112,8 @@ class EverySoundTest(DesktopTest):
         sys.stderr.write("\n%d sounds heard, the first %.2f s after the opening voice\n"
                          % (len(places), (places[0] - opening_at) / RATE))
 
-
-class FortuneSoundTest(DesktopTest):
-    pulse = True
-
     def test_opening_voice_then_the_fortune_sound(self):
-        session = self.new_session()
-        recorder = audio.Recorder(session)
-        self.addCleanup(recorder.stop)
-        time.sleep(0.5)
-        _, wid = self.start_program(session)
-        time.sleep(2.5)
+        recorder, wid = self.start_recorded()
         test_fortune.type_wish(self, wid)
         run = Run(self, wid)
         run.act(["key", "--window", str(wid), "Return"], "A02")

@@ -149,6 +149,19 @@ class PopupMenuTest(MenuDesktopTest):
                     "left": str(centred[0]), "top": str(centred[1])}
         self.assertEqual({k: saved.get(k) for k in expected}, expected)
 
+        # The next starts take the options up and change them further.
+        for start, speed in enumerate(("0", "9")):
+            with self.subTest(start=start):
+                proc, wid = self.start(session)
+                _, atoms = self.desktop.window_state(wid)
+                self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, start == 0, atoms)
+                self.choose(wid, "t")
+                self.choose(wid, "s", speed)
+                self.close(proc, wid)
+                saved = session.read_settings()
+                self.assertEqual((saved["stayontop"], saved["mascotspeed"], saved["muteon"]),
+                                 ("0" if start == 0 else "1", speed, "1"))
+
 
 class WallpaperTest(MenuDesktopTest):
 
@@ -202,6 +215,35 @@ class WallpaperTest(MenuDesktopTest):
         root = self.root_shot(path)
         sys.stderr.write("\nroot window with the wallpaper: %s\n" % path)
         self.assertLess(float(abs(root - wall).mean()), 1)
+
+
+class GnomeWallpaperTest(MenuDesktopTest):
+    """GNOME's own setting through the real gsettings, kept in a key file instead of dconf."""
+
+    def session_env(self, session):
+        env = super().session_env(session)
+        env.update(XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile")
+        return env
+
+    def setting(self, session, key):
+        out = subprocess.run(["gsettings", "get", "org.gnome.desktop.background", key],
+                             env=self.session_env(session), capture_output=True, text=True, check=True).stdout
+        return out.strip().strip("'")
+
+    def test_both_pictures_change_on_every_run(self):
+        session = self.new_session()
+        proc, wid = self.start(session, {"CardOK": ALL_SEEN})
+        wall_file = os.path.join(session.bin, WALL_FILE)
+        plain = "file://" + wall_file
+        other = "file://" + os.path.join(session.bin, ".", WALL_FILE)
+        for run, expected in enumerate((plain, other, plain)):
+            with self.subTest(run=run):
+                self.choose(wid, "w")
+                self.assertIsNotNone(desktop.wait_for(lambda: self.setting(session, "picture-uri") == expected, 10),
+                                     self.setting(session, "picture-uri"))
+                self.assertEqual(self.setting(session, "picture-uri-dark"), expected)
+        self.assertTrue(os.path.isfile(wall_file))
+        self.close(proc, wid)
 
 
 class BrowserTest(MenuDesktopTest):

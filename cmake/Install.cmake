@@ -54,4 +54,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 # The browser for the illustrator's page, and Japanese for the text box's own menu.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+# The wallpaper of a plain X session, without a desktop of its own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "feh")
 include(CPack)

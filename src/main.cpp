@@ -12,14 +12,17 @@
 #include <QTranslator>
 
 #include "app/MainUnit.h"
+#include "platform/DesktopBrowser.h"
+#include "platform/DesktopWallpaper.h"
 #include "platform/Guard.h"
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 #include "platform/SystemServices.h"
 #include "platform/pulse/PulseSound.h"
 #include "platform/qt/Display.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/FormLink.h"
-#include "platform/qt/QtBrowser.h"
+#include "platform/qt/MenuPeer.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtScreen.h"
@@ -101,10 +104,12 @@ int main(int argc, char** argv) {
     plat::pulse::PulseSound sound;
     plat::SystemClock clock;
     plat::SystemRandom random;
-    plat::qt::QtBrowser browser;
+    plat::SpawnRunner runner;
+    plat::DesktopBrowser browser(runner);
+    plat::DesktopWallpaper wallpaper(runner);
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
-    plat::Platform platform{window, screen,  clock,     random,
-                            sound,  messages, browser, resources,
+    plat::Platform platform{window,   screen,  clock,     random,    sound,
+                            messages, browser, wallpaper, resources,
                             QCoreApplication::applicationFilePath().toStdString()};
 
     // The form takes the window's events from here on.
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
         plat::qt::LabelPeer reading(form->LabelKaisetu, window, link);
         plat::qt::MemoPeer memo(form->Memo1, window, link);
         plat::qt::LabelPeer creator(form->LabelCreator, window, link);
+        plat::qt::PopupMenuPeer menu(form->PopupMenu1, link);
 
         // An error in start-up is shown, and the window still opens.
         plat::guarded(messages, [&] { form->FormCreate(); });

@@ -60,6 +60,7 @@ inline constexpr int HeartMax = 32;
 inline constexpr int GaugeX = 402, GaugeY = 128;
 inline constexpr int GaugeW = 40, GaugeH = 19;
 inline constexpr int GaugeSrcX = 786, GaugeSrcY = 144;
+inline constexpr int GaugeEmptyFrame = 0;  // the gauge art frame without bar and heart
 inline constexpr int GaugeBarX = 2, GaugeBarY = 1;
 inline constexpr int GaugeBarW = 32, GaugeBarH = 5;
 inline constexpr int GaugeHeartX = 17, GaugeHeartY = 4;

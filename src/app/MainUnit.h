@@ -74,9 +74,26 @@ public:
     // Timer (view/StepMachine.cpp).
     void Timer1Timer();
 
+    // Popup menu (app/PopupMenu.cpp, app/MenuCommands.cpp).
+    void PopupMenu1Popup();
+    void PopCenterClick();
+    void MStayOnTopClick();
+    void MuteOnChangeClick();
+    void FezPenBlackChangeClick();
+    void FezPenDownChangeClick();
+    void LightShowChangeClick();
+    void LightPointChangeClick();
+    void MascotSpChg9Click(const plat::MenuItem& sender);
+    void NoMascotChgClick();
+    void NoHartGaugeChgClick();
+    void NextResumeClick();
+
     // Card history commands (cards/History.cpp).
     void CardUndoClick();
     void PopSaigenClick();
+
+    // Wallpaper maker (wallpaper/WallMaker.cpp).
+    void WallMakeClickClick();
 
     bool closing() const { return Closing; }
 
@@ -99,6 +116,7 @@ public:
     bool FezPenDown = false;
     bool LightShow = true;
     TRegion WindowRegion;
+    plat::BrowserCommand BrowserPath;  // the desktop's web browser; empty: the default action
     plat::Bitmap BackBuffer;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
@@ -227,7 +245,13 @@ public:
     int PageCard(int card, bool forward) const;
 
     // Creator page (cards/CreatorLink.cpp).
+    void DetectBrowser();
     void OpenCreatorPage(const std::string& url);
+    void ShellOpenUrl(const std::string& url);
+    void LaunchBrowser(const std::string& url);
+
+    // Wallpaper (wallpaper/WallMaker.cpp).
+    void MakeWallpaper();
 
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();
@@ -269,7 +293,7 @@ public:
 private:
     // The window's events go to the form's handlers (app/MainUnit.cpp).
     void WireWindow();
-    // The menu's items in their places (app/PopupMenu.cpp).
+    // The menu's items in their places, with their handlers (app/PopupMenu.cpp).
     void BuildPopupMenu();
     // Settings file helpers (app/Settings.cpp).
     std::string SettingsPath() const;
@@ -306,6 +330,10 @@ private:
     void DrawGaugeBar(bool flush);
     void UpdateHeartIcon(bool flush);
     void DrawHeartIcon(int level, bool flush);
+
+    // The card panel in the frame picture without the mascot and the gauge, and back (view/Mascot.cpp).
+    void TakeMascotOutOfFrame();
+    void PutMascotBackInFrame();
 
     plat::Platform& p_;
 };

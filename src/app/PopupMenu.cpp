@@ -6,28 +6,30 @@ constexpr int SpeedGroup = 1;
 }  // namespace
 
 void TQuorixFM::BuildPopupMenu() {
-    const struct { plat::MenuItem& item; const char* caption; } top[] = {
-        {PopCenter, "中央に配置する(&C)"},
-        {MStayOnTop, "常に一番上に配置する(&T)"},
-        {MuteOnChange, "音声を消す(&M)"},
-        {N3, "-"},
-        {FezPenBlackChange, "羽根ペンを黒くする(&B)"},
-        {FezPenDownChange, "羽根ペンを下向きにする(&D)"},
-        {LightShowChange, "光効果を絵の上でも表示する(&L)"},
-        {LightPointChange, "光効果の発生点を中央に配置する(&P)"},
-        {N4, "-"},
-        {MascotSokudoD, "ちびアニメのスピード(&S)"},
-        {NoMascotChg, "ちびアニメ許可(&A) + クリックボイス変更"},
-        {NoHartGaugeChg, "ときめきハートゲージを隠す(&G)"},
-        {N1, "-"},
-        {CardUndo, "直前のカードを再表示する(&U)"},
-        {PopSaigen, "前回起動時の最後の占いを再現する(&R)"},
-        {NextResume, "次回起動時に最後の占いを再現する(&N)"},
-        {N2, "-"},
-        {WallMakeClick, "壁紙作成(&W)"},
+    using Handler = void (TQuorixFM::*)();
+    const struct { plat::MenuItem& item; const char* caption; Handler handler; } top[] = {
+        {PopCenter, "中央に配置する(&C)", &TQuorixFM::PopCenterClick},
+        {MStayOnTop, "常に一番上に配置する(&T)", &TQuorixFM::MStayOnTopClick},
+        {MuteOnChange, "音声を消す(&M)", &TQuorixFM::MuteOnChangeClick},
+        {N3, "-", nullptr},
+        {FezPenBlackChange, "羽根ペンを黒くする(&B)", &TQuorixFM::FezPenBlackChangeClick},
+        {FezPenDownChange, "羽根ペンを下向きにする(&D)", &TQuorixFM::FezPenDownChangeClick},
+        {LightShowChange, "光効果を絵の上でも表示する(&L)", &TQuorixFM::LightShowChangeClick},
+        {LightPointChange, "光効果の発生点を中央に配置する(&P)", &TQuorixFM::LightPointChangeClick},
+        {N4, "-", nullptr},
+        {MascotSokudoD, "ちびアニメのスピード(&S)", nullptr},
+        {NoMascotChg, "ちびアニメ許可(&A) + クリックボイス変更", &TQuorixFM::NoMascotChgClick},
+        {NoHartGaugeChg, "ときめきハートゲージを隠す(&G)", &TQuorixFM::NoHartGaugeChgClick},
+        {N1, "-", nullptr},
+        {CardUndo, "直前のカードを再表示する(&U)", &TQuorixFM::CardUndoClick},
+        {PopSaigen, "前回起動時の最後の占いを再現する(&R)", &TQuorixFM::PopSaigenClick},
+        {NextResume, "次回起動時に最後の占いを再現する(&N)", &TQuorixFM::NextResumeClick},
+        {N2, "-", nullptr},
+        {WallMakeClick, "壁紙作成(&W)", &TQuorixFM::WallMakeClickClick},
     };
     for (const auto& entry : top) {
         entry.item.setCaption(plat::utf8ToSjis(entry.caption));
+        if (entry.handler) entry.item.onClick = [this, handler = entry.handler] { (this->*handler)(); };
         PopupMenu1.add(entry.item);
     }
 
@@ -43,6 +45,20 @@ void TQuorixFM::BuildPopupMenu() {
         entry.item.setRadioItem(true);
         entry.item.setGroupIndex(SpeedGroup);
         entry.item.setTag(speed++);
+        entry.item.onClick = [this, &item = entry.item] { MascotSpChg9Click(item); };
         MascotSokudoD.add(entry.item);
     }
+    PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
+}
+
+// The enabled states are worked out afresh each time the menu opens.
+void TQuorixFM::PopupMenu1Popup() {
+    PlaySoundIndex(SoundPopup);
+    int centredLeft = 0, centredTop = 0;
+    GetCenteredPosition(centredLeft, centredTop);
+    PopCenter.setEnabled(p_.window.left() != centredLeft || p_.window.top() != centredTop);
+    LightPointChange.setEnabled(StarX != StarHomeX && StarY != StarHomeY && (LightShow || CurrentCard == IntroCard));
+    CardUndo.setEnabled(PreviousCard != 0 && PreviousCard != CurrentCard);
+    PopSaigen.setEnabled(ResumeCard != 0 && (CurrentCard != ResumeCard || Memo1.text() != Wish));
+    WallMakeClick.setEnabled(AllSeen);
 }

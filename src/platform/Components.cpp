@@ -29,6 +29,14 @@ MenuItem* MenuItems::find(std::string_view name) const {
     return nullptr;
 }
 
+void PopupMenu::popup(int screenX, int screenY) {
+    if (onPopup) onPopup();
+    popupX_ = screenX;
+    popupY_ = screenY;
+    ++popups_;
+    notify();
+}
+
 void MenuItem::setChecked(bool c) {
     if (c && radioItem_ && parent_)
         for (MenuItem* other : parent_->items())

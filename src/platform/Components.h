@@ -192,11 +192,20 @@ private:
     MenuItems* parent_ = nullptr;
 };
 
+// popup() readies the items (onPopup) and asks the peer to show the menu with its top-left
+// corner at that screen point; the menu keeps the request for the peer and for tests.
 class PopupMenu : public Component, public MenuItems {
 public:
-    // The menu is about to open; the peer calls this.
-    void popup() { if (onPopup) onPopup(); }
+    void popup(int screenX, int screenY);
+    int popups() const { return popups_; }
+    int popupX() const { return popupX_; }
+    int popupY() const { return popupY_; }
+
     std::function<void()> onPopup;
+
+private:
+    int popups_ = 0;
+    int popupX_ = 0, popupY_ = 0;
 };
 
 }  // namespace plat

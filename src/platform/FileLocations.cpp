@@ -34,16 +34,15 @@ std::string withSlash(std::string folder) {
 }
 
 std::string home(const Environment& environment) {
-    const char* value = environment("HOME");
-    if (value && *value) return value;
+    if (std::string value = environment("HOME"); !value.empty()) return value;
     const passwd* entry = ::getpwuid(::getuid());
     return entry && entry->pw_dir ? entry->pw_dir : "/";
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the default.
 std::string baseFolder(const Environment& environment, const char* variable, const char* fallback) {
-    const char* value = environment(variable);
-    if (value && value[0] == '/') return withSlash(value);
+    const std::string value = environment(variable);
+    if (value.starts_with('/')) return withSlash(value);
     return withSlash(home(environment)) + fallback;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdlib>
-#include <functional>
 #include <string>
+
+#include "platform/Environment.h"
 
 namespace plat {
 
@@ -12,9 +12,6 @@ struct FileLocations {
     std::string wallpaperFolder;  // for Wall2006.bmp
 };
 
-// Reads one environment variable: null when it is unset.
-using Environment = std::function<const char*(const char*)>;
-
 // The file an installation puts at ../share/velmoracle/ from the program's folder. A
 // program with it beside its folder is installed, wherever the tree was unpacked; any
 // other program is portable and keeps its files in its own folder.
@@ -23,7 +20,7 @@ inline constexpr const char* kInstalledMarker = "share/velmoracle/installed";
 // Installed: $XDG_CONFIG_HOME/velmoracle/ and $XDG_DATA_HOME/velmoracle/, with the XDG
 // defaults under $HOME (or the password database's home) when they are unset or relative.
 // Portable: the program's own folder for both.
-FileLocations locate(const std::string& programPath, const Environment& environment = std::getenv);
+FileLocations locate(const std::string& programPath, const Environment& environment = systemEnvironment);
 
 // Makes the folder and its missing parents (mode 0700, as XDG asks); true when it is there.
 bool ensureFolder(const std::string& folder);

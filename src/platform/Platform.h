@@ -15,6 +15,7 @@ struct Platform {
     SoundOutput& sound;
     MessageBox& messages;
     Browser& browser;
+    Wallpaper& wallpaper;
     const ResourceTable& resources;
     std::string programPath;  // full path of the running program file
 };

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr int GaugeFrameH = GaugeH;  // the art frames are stacked one gauge high
-constexpr int EmptyFrame = 0, BaseFrame = 1, FullBarFrame = 2;
+constexpr int EmptyFrame = GaugeEmptyFrame, BaseFrame = 1, FullBarFrame = 2;
 
 int GaugeFrameY(int frame) { return GaugeSrcY + GaugeFrameH * frame; }
 

@@ -28,6 +28,8 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
         if (IndexMode) {
             SwitchIndexMode(false);
             PlaySoundIndex(SoundGalleryOut);
+        } else {
+            PopupMenu1.popup(p_.window.left() + x, p_.window.top() + y);
         }
         return;
     }

@@ -101,3 +101,19 @@ void TQuorixFM::ApplyNoMascot() {
     MascotCounter = MascotDelay + 1;
     MascotTick();
 }
+
+// The wallpaper takes the card panel from the frame picture, which the mascot and the gauge
+// overlap; the window keeps showing them.
+void TQuorixFM::TakeMascotOutOfFrame() {
+    if (NoMascot) return;
+    DrawMascotCel(BackBuffer, BackPose, BlankFace, RestRow);
+    if (!NoHartGauge) DrawGaugeBack(GaugeEmptyFrame);
+}
+
+void TQuorixFM::PutMascotBackInFrame() {
+    if (NoMascot) return;
+    DrawMascotCel(BackBuffer, MascotPose, MascotFace, RestRow);
+    if (NoHartGauge) return;
+    ShownHeartLevel = -1;
+    DrawGauge(false);
+}

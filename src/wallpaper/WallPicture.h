@@ -1,15 +1,14 @@
 #pragma once
 #include <string>
 
+#include "app/Layout.h"
 #include "platform/Bitmap.h"
 #include "platform/Services.h"
 
 // The desktop wallpaper made from the card panel: a starry sky of the screen's size with the
 // panel of the window picture, corners cut off, in the middle.
 
-inline constexpr int WallPictureW = 412;
-inline constexpr int WallPictureH = 572;
-inline constexpr int WallPanelTop = 12;  // NamiY - WallMargin: the panel's top row in BackBuffer
+inline constexpr int WallPanelTop = NamiY - WallMargin;  // the panel's top row in BackBuffer
 
 // Where the panel's top-left corner lands on a screen of the given size.
 int WallOffsetX(int screenW);

@@ -38,9 +38,9 @@ protected:
 };
 
 plat::Environment environmentOf(const std::map<std::string, std::string>& values) {
-    return [values](const char* name) -> const char* {
+    return [values](const std::string& name) {
         const auto it = values.find(name);
-        return it == values.end() ? nullptr : it->second.c_str();
+        return it == values.end() ? std::string() : it->second;
     };
 }
 

@@ -127,8 +127,10 @@ struct FakePlatform {
     FakeSound sound;
     FakeMessageBox messages;
     FakeBrowser browser;
+    FakeWallpaper wallpaper;
     Platform platform(const ResourceTable& resources, std::string programPath = "/opt/velmoracle/velmoracle") {
-        return Platform{window, screen, clock, random, sound, messages, browser, resources, std::move(programPath)};
+        return Platform{window, screen, clock, random, sound, messages, browser, wallpaper, resources,
+                        std::move(programPath)};
     }
 };
 

@@ -1,0 +1,77 @@
+#include "platform/qt/MenuPeer.h"
+
+#include <map>
+
+#include <QAction>
+#include <QActionGroup>
+
+#include "platform/qt/Peers.h"
+
+namespace plat::qt {
+
+// An item shows a mark only while it is checked, as the items of the form toolkit do; radio
+// items are always checkable so that their group keeps one mark.
+class MenuItemPeer : public Peer {
+public:
+    MenuItemPeer(MenuItem& item, QAction& action) : item_(item), action_(action) { item_.attach(this); }
+    ~MenuItemPeer() override { item_.attach(nullptr); }
+
+    void changed() override {
+        if (item_.separator()) {
+            action_.setSeparator(true);
+            return;
+        }
+        const QString caption = fromSjis(item_.caption());
+        if (action_.text() != caption) action_.setText(caption);
+        action_.setEnabled(item_.enabled());
+        action_.setCheckable(item_.checked() || item_.radioItem());
+        action_.setChecked(item_.checked());
+    }
+
+private:
+    MenuItem& item_;
+    QAction& action_;
+};
+
+PopupMenuPeer::PopupMenuPeer(PopupMenu& menu, FormLink& link) : popupMenu_(menu), link_(link) {
+    addItems(menu_, popupMenu_);
+    popups_ = popupMenu_.popups();
+    popupMenu_.attach(this);
+}
+
+PopupMenuPeer::~PopupMenuPeer() { popupMenu_.attach(nullptr); }
+
+void PopupMenuPeer::changed() {
+    if (popupMenu_.popups() == popups_) return;
+    popups_ = popupMenu_.popups();
+    menu_.popup(QPoint(popupMenu_.popupX(), popupMenu_.popupY()));
+}
+
+void PopupMenuPeer::addItems(QMenu& into, const MenuItems& items) {
+    std::map<int, QActionGroup*> groups;
+    for (MenuItem* item : items.items()) {
+        QAction* action = nullptr;
+        if (!item->items().empty()) {
+            QMenu* submenu = into.addMenu(QString());
+            addItems(*submenu, *item);
+            action = submenu->menuAction();
+        } else {
+            action = into.addAction(QString());
+            QObject::connect(action, &QAction::triggered, &menu_, [this, item] { chosen(*item); });
+        }
+        if (item->radioItem()) {
+            QActionGroup*& group = groups[item->groupIndex()];
+            if (!group) group = new QActionGroup(&into);
+            group->addAction(action);
+        }
+        items_.push_back(std::make_unique<MenuItemPeer>(*item, *action));
+    }
+}
+
+// Qt has already turned the action's mark over; the item's handler decides.
+void PopupMenuPeer::chosen(MenuItem& item) {
+    link_.run([&item] { item.click(); });
+    for (const auto& peer : items_) peer->changed();
+}
+
+}  // namespace plat::qt

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <QMenu>
+
+#include "platform/Components.h"
+#include "platform/qt/FormLink.h"
+
+namespace plat::qt {
+
+class MenuItemPeer;
+
+// The popup menu as a QMenu: an action for each item, a submenu for an item that holds
+// items, and one exclusive action group for each radio group of a menu. Marks, captions
+// and enabled states always follow the items; a choice only reaches the item's handler.
+class PopupMenuPeer : public Peer {
+public:
+    PopupMenuPeer(PopupMenu& menu, FormLink& link);
+    ~PopupMenuPeer() override;
+    void changed() override;
+
+private:
+    void addItems(QMenu& into, const MenuItems& items);
+    void chosen(MenuItem& item);
+
+    PopupMenu& popupMenu_;
+    FormLink& link_;
+    QMenu menu_;
+    std::vector<std::unique_ptr<MenuItemPeer>> items_;  // those of the submenus too
+    int popups_ = 0;
+};
+
+}  // namespace plat::qt

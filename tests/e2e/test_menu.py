@@ -1,0 +1,293 @@
+"""The popup menu on the real program: opened by a right press, its items chosen by their
+mnemonics, the wallpaper it makes on a bare X session, and the illustrator's page in the
+program the desktop names for web pages."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import time
+import unittest
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+import test_desktop  # noqa: E402
+import xgrab  # noqa: E402
+from test_desktop import DesktopTest, mean_difference  # noqa: E402
+from test_gallery import output_dir  # noqa: E402
+
+IMPORT = "/usr/bin/import"
+MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
+MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of that point
+HOME_PAGE_BUTTON = (640, 565)
+ROOT_COLOUR = (40, 120, 90)
+WALL_FILE = "Wall2006.bmp"
+CARD_AREA = (36, 48, 340, 500)
+ALL_SEEN = "lllllllll"
+
+
+def card_page(card):
+    with open(test_desktop.resource_file("TXT", "CardT"), "rb") as f:
+        lines = f.read().decode("cp932").splitlines()
+    return lines[7 * card + 4]
+
+
+def root_id(desk):
+    out = desk.run(["xwininfo", "-root"]).stdout
+    return int(out.split("Window id:")[1].split()[0], 16)
+
+
+class MenuDesktopTest(DesktopTest):
+
+    def setUp(self):
+        self.grabber = xgrab.Grabber(self.desktop.display)
+        self.addCleanup(self.grabber.close)
+        self.root = root_id(self.desktop)
+
+    def session_env(self, session):
+        env = session.env()
+        env.pop("XDG_CURRENT_DESKTOP", None)
+        return env
+
+    def start(self, session, settings=None):
+        if settings:
+            session.write_settings(settings)
+        proc = session.start(env=self.session_env(session))
+        wid = session.wait_window(test_desktop.START_BOUND)
+        self.assertIsNotNone(wid, "no window")
+        time.sleep(0.8)
+        return proc, wid
+
+    def menu_shown(self, wid):
+        """The light menu stands over the dark window at the point where it was opened."""
+        x, y, _, _ = self.desktop.geometry(wid)
+        dx, dy, w, h = MENU_AREA
+        area = self.grabber.grab(self.root, x + MENU_POINT[0] + dx, y + MENU_POINT[1] + dy, w, h)
+        return float(area.mean()) > 180
+
+    def open_menu(self, wid):
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
+        self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid), 3), "no menu after a right press")
+
+    def choose(self, wid, *keys):
+        self.open_menu(wid)
+        for key in keys:
+            self.desktop.run(["xdotool", "key", key])
+            time.sleep(0.15)
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3), "the menu stayed open")
+        time.sleep(0.2)
+
+    def root_shot(self, path):
+        subprocess.run([IMPORT, "-display", self.desktop.display, "-window", "root", path], check=True,
+                       capture_output=True)
+        from PIL import Image
+        with Image.open(path) as im:
+            return numpy.asarray(im.convert("RGB")).astype(int)
+
+    def close(self, proc, wid):
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        self.assertEnds(proc, 0)
+
+
+class PopupMenuTest(MenuDesktopTest):
+
+    def test_right_press_opens_the_menu_again_and_again_and_escape_closes_it(self):
+        session = self.new_session()
+        proc, wid = self.start(session)
+        window = self.desktop.screenshot(wid, session.path("window.png"))
+        self.open_menu(wid)
+        path = os.path.join(output_dir(), "menu-open.png")
+        shot = self.root_shot(path)
+        sys.stderr.write("\npopup menu: %s\n" % path)
+        x, y, _, _ = self.desktop.geometry(wid)
+        # Its top-left corner at the mouse: the window unchanged just above and left of that point.
+        mx, my = MENU_POINT
+        px, py = x + mx, y + my
+        self.assertLess(mean_difference(shot[py - 30:py - 2, px - 30:px - 2], window[my - 30:my - 2, mx - 30:mx - 2],
+                                        0, 0, 28, 28), 8)
+        self.assertGreater(mean_difference(shot[py + 2:py + 30, px + 2:px + 30], window[my + 2:my + 30, mx + 2:mx + 30],
+                                           0, 0, 28, 28), 60)
+        self.desktop.run(["xdotool", "key", "Escape"])
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        for _ in range(8):
+            self.open_menu(wid)
+            self.desktop.run(["xdotool", "key", "Escape"])
+            self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        self.close(proc, wid)
+
+    def test_mnemonics_change_the_options_and_they_are_saved(self):
+        session = self.new_session()
+        proc, wid = self.start(session)
+        centred = self.desktop.geometry(wid)[:2]
+
+        for on_top in (True, False, True):
+            self.choose(wid, "t")
+            _, atoms = self.desktop.window_state(wid)
+            self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, on_top, atoms)
+
+        # Dragged away, the centring item puts the window back.
+        x, y, _, _ = self.desktop.geometry(wid)
+        self.desktop.run(["xdotool", "mousemove", str(x + 420), str(y + 110), "mousedown", "1"])
+        for step in range(1, 6):
+            self.desktop.run(["xdotool", "mousemove", str(x + 420 - 8 * step), str(y + 110 - 5 * step)])
+            time.sleep(0.03)
+        self.desktop.run(["xdotool", "mouseup", "1"])
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (x - 40, y - 25), 3))
+        self.choose(wid, "c")
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == centred, 3))
+
+        for keys in (["m"], ["m"], ["m"], ["s", "5"], ["s", "8"], ["s", "5"], ["b"], ["d"], ["l"], ["g"], ["n"],
+                     ["a"], ["a"]):
+            self.choose(wid, *keys)
+        self.close(proc, wid)
+        saved = session.read_settings()
+        expected = {"stayontop": "1", "muteon": "1", "mascotspeed": "5", "fezpenblack": "1", "fezpendown": "1",
+                    "lightshow": "0", "nohartgauge": "1", "resumeok": "1", "nomascot": "0", "mascotvoice": "1",
+                    "left": str(centred[0]), "top": str(centred[1])}
+        self.assertEqual({k: saved.get(k) for k in expected}, expected)
+
+        # The next starts take the options up and change them further.
+        for start, speed in enumerate(("0", "9")):
+            with self.subTest(start=start):
+                proc, wid = self.start(session)
+                _, atoms = self.desktop.window_state(wid)
+                self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, start == 0, atoms)
+                self.choose(wid, "t")
+                self.choose(wid, "s", speed)
+                self.close(proc, wid)
+                saved = session.read_settings()
+                self.assertEqual((saved["stayontop"], saved["mascotspeed"], saved["muteon"]),
+                                 ("0" if start == 0 else "1", speed, "1"))
+
+
+class WallpaperTest(MenuDesktopTest):
+
+    def setUp(self):
+        super().setUp()
+        if shutil.which("feh") is None:
+            self.fail("feh is not installed")
+        self.desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR]).check_returncode()
+        self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
+
+    def test_item_waits_for_every_card(self):
+        session = self.new_session()
+        proc, wid = self.start(session, {"CardOK": "llll.llll"})
+        self.open_menu(wid)
+        self.desktop.run(["xdotool", "key", "w"])
+        time.sleep(0.8)
+        self.assertFalse(os.path.exists(os.path.join(session.bin, WALL_FILE)))
+        self.desktop.run(["xdotool", "key", "Escape"])
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        self.close(proc, wid)
+
+    def test_wallpaper_written_and_shown_on_the_root_window(self):
+        session = self.new_session()
+        proc, wid = self.start(session, {"CardOK": ALL_SEEN})
+        window = self.desktop.screenshot(wid, session.path("window.png"))
+        wall_file = os.path.join(session.bin, WALL_FILE)
+        for run in range(3):
+            with self.subTest(run=run):
+                before = os.stat(wall_file).st_mtime_ns if os.path.exists(wall_file) else None
+                self.choose(wid, "w")
+                self.assertTrue(desktop.wait_for(
+                    lambda: os.path.exists(wall_file) and os.stat(wall_file).st_mtime_ns != before, 10))
+                time.sleep(0.3)
+        from PIL import Image
+        with Image.open(wall_file) as im:
+            self.assertEqual(im.size, self.desktop.size)
+            self.assertEqual(im.mode, "RGB")
+            wall = numpy.asarray(im).astype(int)
+        with open(wall_file, "rb") as f:
+            header = f.read(30)
+        self.assertEqual(header[:2], b"BM")
+        self.assertEqual(int.from_bytes(header[28:30], "little"), 24)
+        # The card panel in the middle of the starry sky, as the window shows it.
+        left, top = (1024 - 412) // 2, (768 - 572) // 2 - 7
+        x, y, w, h = CARD_AREA
+        self.assertLess(mean_difference(wall, window, left + x, top + y - 12, w, h, x, y), 3)
+        self.assertFalse([n for n in os.listdir(session.bin) if n not in ("velmoracle", "Quorix.ini", WALL_FILE)])
+
+        self.close(proc, wid)
+        path = os.path.join(output_dir(), "wallpaper-root.png")
+        root = self.root_shot(path)
+        sys.stderr.write("\nroot window with the wallpaper: %s\n" % path)
+        self.assertLess(float(abs(root - wall).mean()), 1)
+
+
+class GnomeWallpaperTest(MenuDesktopTest):
+    """GNOME's own setting through the real gsettings, kept in a key file instead of dconf."""
+
+    def session_env(self, session):
+        env = super().session_env(session)
+        env.update(XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile")
+        return env
+
+    def setting(self, session, key):
+        out = subprocess.run(["gsettings", "get", "org.gnome.desktop.background", key],
+                             env=self.session_env(session), capture_output=True, text=True, check=True).stdout
+        return out.strip().strip("'")
+
+    def test_both_pictures_change_on_every_run(self):
+        session = self.new_session()
+        proc, wid = self.start(session, {"CardOK": ALL_SEEN})
+        wall_file = os.path.join(session.bin, WALL_FILE)
+        plain = "file://" + wall_file
+        other = "file://" + os.path.join(session.bin, ".", WALL_FILE)
+        for run, expected in enumerate((plain, other, plain)):
+            with self.subTest(run=run):
+                self.choose(wid, "w")
+                self.assertIsNotNone(desktop.wait_for(lambda: self.setting(session, "picture-uri") == expected, 10),
+                                     self.setting(session, "picture-uri"))
+                self.assertEqual(self.setting(session, "picture-uri-dark"), expected)
+        self.assertTrue(os.path.isfile(wall_file))
+        self.close(proc, wid)
+
+
+class BrowserTest(MenuDesktopTest):
+
+    def register_recorder(self, session):
+        """A stand-in browser that notes its arguments, made the default for web pages."""
+        record = session.path("browser-record")
+        recorder = session.path("recorder")
+        with open(recorder, "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$#\" \"$@\" >> '%s'\n" % record)
+        os.chmod(recorder, os.stat(recorder).st_mode | stat.S_IXUSR)
+        env = self.session_env(session)
+        apps = os.path.join(env["XDG_DATA_HOME"], "applications")
+        os.makedirs(apps)
+        with open(os.path.join(apps, "recorder.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%u\n" % recorder)
+        os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+        subprocess.run(["xdg-mime", "default", "recorder.desktop", "x-scheme-handler/https", "text/html"],
+                       env=env, check=True)
+        return record
+
+    def test_page_button_starts_the_desktops_browser_with_the_address(self):
+        session = self.new_session()
+        record = self.register_recorder(session)
+        proc, wid = self.start(session)
+        page = card_page(0)
+        self.assertTrue(page.startswith("https://"))
+        for times in range(1, 4):
+            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, HOME_PAGE_BUTTON), "click", "1"])
+            expected = ["1", page] * times
+            got = desktop.wait_for(lambda: (lambda r: r if r == expected else None)(self.read(record)), 5)
+            self.assertEqual(got, expected, self.read(record))
+            time.sleep(0.3)
+        self.close(proc, wid)
+
+    @staticmethod
+    def read(path):
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            return f.read().splitlines()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        test_desktop.PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -123,7 +123,6 @@ int main(int argc, char** argv) {
 
         window.setWindowIcon(iconFrom(resources));
         if (!window.positioned()) form->CenterOnScreen();
-        window.paintNow();
         link.start();
         window.show();
         if (endAsked) window.close();

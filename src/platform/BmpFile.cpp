@@ -52,6 +52,13 @@ bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
     const std::size_t rowBytes = (std::size_t(width) * bpp + 31) / 32 * 4;
     if (offBits > f.size() || f.size() - offBits < rowBytes * std::size_t(height)) return false;
 
+    // Every index a row can hold, as the pixel's three bytes; beyond the palette, black.
+    std::vector<std::uint8_t> pixels(3 * 256, 0);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        pixels[i * 3] = std::uint8_t(palette[i] >> 16);
+        pixels[i * 3 + 1] = std::uint8_t(palette[i] >> 8);
+        pixels[i * 3 + 2] = std::uint8_t(palette[i]);
+    }
     out.setSize(int(width), int(height));
     for (int y = 0; y < int(height); ++y) {
         const std::uint8_t* in = f.data() + offBits + rowBytes * std::size_t(topDown ? y : height - 1 - y);
@@ -69,7 +76,7 @@ bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
             if (bpp == 8) index = in[x];
             else if (bpp == 4) index = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
             else index = (in[x / 8] >> (7 - x % 8)) & 1;
-            out.setPixel(x, y, index < palette.size() ? palette[index] : 0);
+            std::memcpy(o + x * 3, &pixels[index * 3], 3);
         }
     }
     return true;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +43,7 @@ std::uint32_t load32(const std::uint8_t* p) {
 }
 
 // One row of blue, green, red pixels as blue, green, red, opaque; four pixels from three words.
-void convertRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict in, int n) {
+void convertRowPlain(std::uint32_t* __restrict out, const std::uint8_t* __restrict in, int n) {
     constexpr std::uint32_t opaque = 0xFF000000u;
     int x = 0;
     for (; x + 4 <= n; x += 4, in += 12) {
@@ -51,6 +54,29 @@ void convertRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict in
         out[x + 3] = c >> 8 | opaque;
     }
     for (; x < n; ++x, in += 3) out[x] = opaque | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+}
+
+#if defined(__x86_64__)
+// The same, four pixels to a shuffle; a load takes 16 bytes, so the last pixels go the plain way.
+__attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out,
+                                                         const std::uint8_t* __restrict in, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= n; x += 4, in += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(pixels, spread), opaque));
+    }
+    convertRowPlain(out + x, in, n - x);
+}
+#endif
+
+void convertRow(std::uint32_t* out, const std::uint8_t* in, int n) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) return convertRowShuffled(out, in, n);
+#endif
+    convertRowPlain(out, in, n);
 }
 
 void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {

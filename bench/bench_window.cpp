@@ -31,24 +31,13 @@ public:
     plat::Bitmap frame;
 };
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "velmoracle_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 void BM_PaintLightArea(benchmark::State& state) {
-    app();
     WindowBench b;
     for (auto _ : state) b.drawAndPaint({160, 252, 87, 87});
 }
 BENCHMARK(BM_PaintLightArea)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintCardArea(benchmark::State& state) {
-    app();
     WindowBench b;
     for (auto _ : state) b.drawAndPaint({32, 44, 348, 508});
 }
@@ -56,10 +45,20 @@ BENCHMARK(BM_PaintCardArea)->Unit(benchmark::kMicrosecond);
 
 // The system asks for the whole window: the form paints it again.
 void BM_PaintExpose(benchmark::State& state) {
-    app();
     WindowBench b;
     for (auto _ : state) b.window.repaint();
 }
 BENCHMARK(BM_PaintExpose)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Qt's application lives on the stack, so that it goes before Qt's own globals do.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,15 +10,6 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "velmoracle_qt_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 plat::Bitmap Pattern(int w, int h, int seed) {
     plat::Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
@@ -35,7 +26,6 @@ protected:
     std::unique_ptr<plat::qt::QtWindow> window;
 
     void SetUp() override {
-        App();
         window = std::make_unique<plat::qt::QtWindow>(link);
         window->setClientSize(64, 48);
         window->onPaint = [this] { window->draw(0, 0, frame, {0, 0, 64, 48}); };
@@ -93,3 +83,10 @@ TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,4 +1,8 @@
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -8,14 +12,16 @@
 #include "app/MainUnit.h"
 #include "platform/fake/Fakes.h"
 
-// A started form on the fake platform, in a program folder of its own.
+// A started form on the fake platform (or on a window given), in a program folder of its own.
 class BenchForm {
 public:
-    BenchForm() {
+    explicit BenchForm(plat::Window* window = nullptr) {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmoracle-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         dir_ = pattern;
-        platform_ = std::make_unique<plat::Platform>(fakes.platform(plat::ResourceTable::builtIn(), (dir_ / "velmoracle").string()));
+        plat::Platform p = fakes.platform(plat::ResourceTable::builtIn(), (dir_ / "velmoracle").string());
+        platform_ = std::make_unique<plat::Platform>(plat::Platform{window ? *window : p.window, p.screen, p.clock, p.random,
+                                                                    p.sound, p.messages, p.browser, p.resources, p.programPath});
         form = std::make_unique<TQuorixFM>(*platform_);
         form->FormCreate();
         form->MarkCardSeen(0, true);
@@ -43,3 +49,23 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<plat::Platform> platform_;
 };
+
+// A whole flip, from the press to the new face at full width; reports the mean and the worst step.
+inline void RunFlips(benchmark::State& state, BenchForm& b) {
+    double worst = 0, total = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        b.form->CurrentCard = 1 + int(steps % CardCount);
+        b.form->AnimStep = 1000;
+        while (b.form->AnimStep != 0) {
+            const auto t0 = std::chrono::steady_clock::now();
+            b.step();
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, us);
+            total += us;
+            ++steps;
+        }
+    }
+    state.counters["mean_step_us"] = total / double(steps);
+    state.counters["worst_step_us"] = worst;
+}

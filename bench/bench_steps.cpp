@@ -2,32 +2,13 @@
 // bench_window.cpp).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-
 #include "BenchForm.h"
 
 namespace {
 
-// A whole flip, from the press to the new face at full width; reports the mean and the worst step.
 void BM_FlipSteps(benchmark::State& state) {
     BenchForm b;
-    double worst = 0, total = 0;
-    long steps = 0;
-    for (auto _ : state) {
-        b.form->CurrentCard = 1 + int(steps % CardCount);
-        b.form->AnimStep = 1000;
-        while (b.form->AnimStep != 0) {
-            const auto t0 = std::chrono::steady_clock::now();
-            b.step();
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-            worst = std::max(worst, us);
-            total += us;
-            ++steps;
-        }
-    }
-    state.counters["mean_step_us"] = total / double(steps);
-    state.counters["worst_step_us"] = worst;
+    RunFlips(state, b);
 }
 BENCHMARK(BM_FlipSteps)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "BenchForm.h"
 #include "platform/fake/Fakes.h"
 #include "platform/qt/QtWindow.h"
 
@@ -49,6 +50,20 @@ void BM_PaintExpose(benchmark::State& state) {
     for (auto _ : state) b.window.repaint();
 }
 BENCHMARK(BM_PaintExpose)->Unit(benchmark::kMicrosecond);
+
+// A whole flip with the form on the real window: its steps as the user waits for them,
+// every drawing painted into the backing store.
+void BM_FlipStepsOnWindow(benchmark::State& state) {
+    plat::fake::FakeMessageBox messages;
+    plat::qt::FormLink link(messages);
+    plat::qt::QtWindow window(link);
+    BenchForm b(&window);
+    link.start();
+    window.show();
+    QApplication::processEvents();
+    RunFlips(state, b);
+}
+BENCHMARK(BM_FlipStepsOnWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,7 +52,8 @@ private:
 };
 
 // A whole flip, from the press to the new face at full width; reports the mean and the worst step.
-inline void RunFlips(benchmark::State& state, BenchForm& b) {
+// settle runs after each step: what the window still has to do for it.
+inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<void()>& settle = [] {}) {
     double worst = 0, total = 0;
     long steps = 0;
     for (auto _ : state) {
@@ -60,6 +62,7 @@ inline void RunFlips(benchmark::State& state, BenchForm& b) {
         while (b.form->AnimStep != 0) {
             const auto t0 = std::chrono::steady_clock::now();
             b.step();
+            settle();
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             worst = std::max(worst, us);
             total += us;

@@ -52,7 +52,7 @@ void BM_PaintExpose(benchmark::State& state) {
 BENCHMARK(BM_PaintExpose)->Unit(benchmark::kMicrosecond);
 
 // A whole flip with the form on the real window: its steps as the user waits for them,
-// every drawing painted into the backing store.
+// until every drawing is painted into the backing store.
 void BM_FlipStepsOnWindow(benchmark::State& state) {
     plat::fake::FakeMessageBox messages;
     plat::qt::FormLink link(messages);
@@ -61,7 +61,7 @@ void BM_FlipStepsOnWindow(benchmark::State& state) {
     link.start();
     window.show();
     QApplication::processEvents();
-    RunFlips(state, b);
+    RunFlips(state, b, [] { QApplication::processEvents(); });
 }
 BENCHMARK(BM_FlipStepsOnWindow)->Unit(benchmark::kMillisecond);
 

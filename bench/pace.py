@@ -8,6 +8,7 @@ of one row of the card area, every change the flip makes. A flip draws on 20 of 
 
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -22,17 +23,19 @@ STEPS = 20  # intervals from the first drawing of a flip (step 1000) to its last
 
 
 def flip_changes(d, grabber, wid, timeout=4.0):
-    """Times (ms after the press) at which the row changed."""
-    before = grabber.grab(wid, *ROW)
-    d.run(["xdotool", "mousemove", "--window", str(wid), str(RANDOM_BUTTON[0]), str(RANDOM_BUTTON[1]),
-           "click", "1"])
+    """Times (ms after the press was sent) at which the row changed."""
+    last = grabber.grab(wid, *ROW)
+    # The grabs start before the press: xdotool takes longer than a step to return.
+    click = subprocess.Popen(["xdotool", "mousemove", "--window", str(wid), str(RANDOM_BUTTON[0]),
+                              str(RANDOM_BUTTON[1]), "click", "1"], env=d.env())
     pressed = time.monotonic()
-    changes, last = [], before
+    changes = []
     while time.monotonic() - pressed < timeout:
         row = grabber.grab(wid, *ROW)
         if (row != last).any():
             changes.append(1000 * (time.monotonic() - pressed))
             last = row
+    click.wait(timeout=10)
     return changes
 
 

@@ -68,10 +68,20 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
     }
     // A row that repeats the one above is copied whole, unless some columns stay as they were.
     const bool whole = std::find(columns.begin(), columns.end(), -1) == columns.end();
-    // Unscaled columns make one run; otherwise each pixel is moved as a word where the source
-    // row has a byte to spare after it (the next pixel overwrites the fourth byte).
-    const bool unscaled = whole && s.w == d.w;
     const std::size_t n = columns.size();
+    // Columns that follow each other in the source are copied as one run when runs are long
+    // (always so unscaled); otherwise each pixel is moved as a word where the source row has a
+    // byte to spare after it (the next pixel overwrites the fourth byte).
+    struct Run {
+        std::size_t at, from, bytes;
+    };
+    std::vector<Run> runs;
+    if (whole)
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k > 0 && columns[k] == columns[k - 1] + 3) runs.back().bytes += 3;
+            else runs.push_back({k * 3, std::size_t(columns[k]), 3});
+        }
+    const bool byRuns = whole && runs.size() * 4 <= n;
     std::size_t words = 0;
     if (whole)
         while (words + 1 < n && std::size_t(columns[words]) + 4 <= src.stride()) ++words;
@@ -85,8 +95,8 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
             continue;
         }
         const std::uint8_t* in = src.scanLine(sy);
-        if (unscaled) {
-            std::memcpy(out, in + columns[0], n * 3);
+        if (byRuns) {
+            for (const Run& r : runs) std::memcpy(out + r.at, in + r.from, r.bytes);
         } else {
             for (std::size_t k = 0; k < words; ++k) std::memcpy(out + k * 3, in + columns[k], 4);
             for (std::size_t k = words; k < n; ++k)

@@ -15,6 +15,17 @@ void BM_DecodeBase(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBase)->Unit(benchmark::kMillisecond);
 
+// The window's outline picture, read at every start.
+void BM_ReadBaseMask(benchmark::State& state) {
+    const auto bmp = plat::ResourceTable::builtIn().open("BMP", "BaseMsk");
+    plat::Bitmap out;
+    for (auto _ : state) {
+        plat::readBmp(bmp, out);
+        benchmark::DoNotOptimize(out.scanLine(0));
+    }
+}
+BENCHMARK(BM_ReadBaseMask)->Unit(benchmark::kMicrosecond);
+
 // A card-sized picture squeezed to a narrow strip, as during a card's turn.
 void BM_StretchCard(benchmark::State& state) {
     plat::Bitmap src(348, 508), dst(348, 508);

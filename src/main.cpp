@@ -129,7 +129,6 @@ int main(int argc, char** argv) {
 
         window.setWindowIcon(iconFrom(resources));
         if (!window.positioned()) form->CenterOnScreen();
-        window.paintNow();
         link.start();
         window.show();
         if (endAsked) window.close();

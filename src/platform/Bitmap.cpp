@@ -68,18 +68,40 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
     }
     // A row that repeats the one above is copied whole, unless some columns stay as they were.
     const bool whole = std::find(columns.begin(), columns.end(), -1) == columns.end();
+    const std::size_t n = columns.size();
+    // Columns that follow each other in the source are copied as one run when runs are long
+    // (always so unscaled); otherwise each pixel is moved as a word where the source row has a
+    // byte to spare after it (the next pixel overwrites the fourth byte).
+    struct Run {
+        std::size_t at, from, bytes;
+    };
+    std::vector<Run> runs;
+    if (whole)
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k > 0 && columns[k] == columns[k - 1] + 3) runs.back().bytes += 3;
+            else runs.push_back({k * 3, std::size_t(columns[k]), 3});
+        }
+    const bool byRuns = whole && runs.size() * 4 <= n;
+    std::size_t words = 0;
+    if (whole)
+        while (words + 1 < n && std::size_t(columns[words]) + 4 <= src.stride()) ++words;
     int lastRow = -1, lastY = 0;
     for (int j = j0; j < j1; ++j) {
         const int sy = s.y + int(std::int64_t(j) * s.h / d.h);
         if (sy < 0 || sy >= src.h_) continue;
         std::uint8_t* out = scanLine(d.y + j) + std::size_t(d.x + i0) * 3;
         if (whole && sy == lastY && lastRow >= 0) {
-            std::memcpy(out, scanLine(lastRow) + std::size_t(d.x + i0) * 3, columns.size() * 3);
+            std::memcpy(out, scanLine(lastRow) + std::size_t(d.x + i0) * 3, n * 3);
             continue;
         }
         const std::uint8_t* in = src.scanLine(sy);
-        for (std::size_t k = 0; k < columns.size(); ++k)
-            if (columns[k] >= 0) std::memcpy(out + k * 3, in + columns[k], 3);
+        if (byRuns) {
+            for (const Run& r : runs) std::memcpy(out + r.at, in + r.from, r.bytes);
+        } else {
+            for (std::size_t k = 0; k < words; ++k) std::memcpy(out + k * 3, in + columns[k], 4);
+            for (std::size_t k = words; k < n; ++k)
+                if (columns[k] >= 0) std::memcpy(out + k * 3, in + columns[k], 3);
+        }
         lastRow = d.y + j;
         lastY = sy;
     }

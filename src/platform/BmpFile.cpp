@@ -7,6 +7,20 @@ namespace plat {
 
 namespace {
 
+// For a 1-bit picture: the eight pixels (24 bytes) that each byte of a row stands for.
+std::vector<std::uint8_t> eightPixelsOfEachByte(const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> eights(256 * 24);
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i) std::memcpy(&eights[b * 24 + i * 3], &pixels[((b >> (7 - i)) & 1) * 3], 3);
+    return eights;
+}
+
+void putOneBitRow(std::uint8_t* o, const std::uint8_t* in, int width, const std::vector<std::uint8_t>& eights) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) std::memcpy(o + x * 3, &eights[in[x / 8] * 24u], 24);
+    for (; x < width; ++x) std::memcpy(o + x * 3, &eights[in[x / 8] * 24u + (x % 8) * 3u], 3);
+}
+
 bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
     constexpr std::size_t fileHeader = 14;
     if (f.size() < fileHeader + 12 || f[0] != 'B' || f[1] != 'M') return false;
@@ -52,6 +66,15 @@ bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
     const std::size_t rowBytes = (std::size_t(width) * bpp + 31) / 32 * 4;
     if (offBits > f.size() || f.size() - offBits < rowBytes * std::size_t(height)) return false;
 
+    // Every index a row can hold, as the pixel's three bytes; beyond the palette, black.
+    std::vector<std::uint8_t> pixels(3 * 256, 0);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        pixels[i * 3] = std::uint8_t(palette[i] >> 16);
+        pixels[i * 3 + 1] = std::uint8_t(palette[i] >> 8);
+        pixels[i * 3 + 2] = std::uint8_t(palette[i]);
+    }
+    std::vector<std::uint8_t> eights;
+    if (bpp == 1) eights = eightPixelsOfEachByte(pixels);
     out.setSize(int(width), int(height));
     for (int y = 0; y < int(height); ++y) {
         const std::uint8_t* in = f.data() + offBits + rowBytes * std::size_t(topDown ? y : height - 1 - y);
@@ -60,17 +83,15 @@ bool parse(std::span<const std::uint8_t> f, Bitmap& out) {
             std::memcpy(o, in, out.stride());
             continue;
         }
-        for (int x = 0; x < int(width); ++x) {
-            if (bpp == 32) {
-                std::memcpy(o + x * 3, in + x * 4, 3);
-                continue;
-            }
-            unsigned index;
-            if (bpp == 8) index = in[x];
-            else if (bpp == 4) index = (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
-            else index = (in[x / 8] >> (7 - x % 8)) & 1;
-            out.setPixel(x, y, index < palette.size() ? palette[index] : 0);
-        }
+        auto put = [&](int x, unsigned index) { std::memcpy(o + x * 3, &pixels[index * 3], 3); };
+        if (bpp == 32)
+            for (int x = 0; x < int(width); ++x) std::memcpy(o + x * 3, in + x * 4, 3);
+        else if (bpp == 8)
+            for (int x = 0; x < int(width); ++x) put(x, in[x]);
+        else if (bpp == 4)
+            for (int x = 0; x < int(width); ++x) put(x, (in[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F);
+        else
+            putOneBitRow(o, in, int(width), eights);
     }
     return true;
 }

@@ -13,14 +13,14 @@
 
 namespace plat {
 
-// The form's own window. What is drawn onto its canvas shows on screen once invalidated;
-// its events come back through the handlers, delivered by the peer.
+// The form's own window. What is drawn onto it shows on screen; its events come back
+// through the handlers, delivered by the peer.
 class Window {
 public:
     virtual ~Window() = default;
     virtual void setClientSize(int width, int height) = 0;
-    virtual Bitmap& canvas() = 0;
-    virtual void invalidate(Rect r) = 0;
+    // Draws src's rectangle onto the window at (dx, dy), clipped to the window.
+    virtual void draw(int dx, int dy, const Bitmap& src, Rect srcRect) = 0;
 
     virtual int left() const = 0;
     virtual int top() const = 0;
@@ -33,10 +33,7 @@ public:
     virtual void setStayOnTop(bool on) = 0;
     virtual bool stayOnTop() const = 0;
 
-    // Draws src's rectangle onto the window at (dx, dy).
-    void draw(int dx, int dy, const Bitmap& src, Rect srcRect);
-
-    std::function<void()> onPaint;  // the canvas is wanted again
+    std::function<void()> onPaint;  // the window's picture is wanted again
     MouseHandler onMouseDown, onMouseUp;
     MoveHandler onMouseMove;
     KeyHandler onKeyDown;           // every key, before a focused control sees it

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Clip.h"
 #include "platform/Platform.h"
 #include "platform/Services.h"
 
@@ -17,8 +18,13 @@ public:
     void setClientSize(int w, int h) override {
         if (w != image_.width() || h != image_.height()) image_ = Bitmap(w, h);
     }
-    Bitmap& canvas() override { return image_; }
-    void invalidate(Rect r) override { invalidated.push_back(r); }
+    void draw(int dx, int dy, const Bitmap& src, Rect r) override {
+        if (!clipCopy(dx, dy, r, src.width(), src.height(), image_.width(), image_.height())) return;
+        image_.copyRect(dx, dy, src, r);
+        invalidated.push_back({dx, dy, r.w, r.h});
+    }
+    // What the window shows.
+    Bitmap& canvas() { return image_; }
     int left() const override { return left_; }
     int top() const override { return top_; }
     void setPosition(int l, int t) override { left_ = l; top_ = t; }

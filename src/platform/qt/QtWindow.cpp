@@ -1,15 +1,21 @@
 #include "platform/qt/QtWindow.h"
 
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/Clip.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -26,16 +32,99 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     create();
 }
 
-void QtWindow::setClientSize(int width, int height) {
-    setFixedSize(width, height);
-    if (width != canvas_.width() || height != canvas_.height()) canvas_ = Bitmap(width, height);
+void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
+
+namespace {
+
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
-void QtWindow::invalidate(Rect r) {
-    const QRect q = QRect(r.x, r.y, r.w, r.h).intersected(rect());
-    if (q.isEmpty() || inSystemPaint_) return;
-    pending_ += q;
-    update(q);
+// One row of blue, green, red pixels as blue, green, red, opaque; four pixels from three words.
+void convertRowPlain(std::uint32_t* __restrict out, const std::uint8_t* __restrict in, int n) {
+    constexpr std::uint32_t opaque = 0xFF000000u;
+    int x = 0;
+    for (; x + 4 <= n; x += 4, in += 12) {
+        const std::uint32_t a = load32(in), b = load32(in + 4), c = load32(in + 8);
+        out[x] = a | opaque;
+        out[x + 1] = a >> 24 | b << 8 | opaque;
+        out[x + 2] = b >> 16 | c << 16 | opaque;
+        out[x + 3] = c >> 8 | opaque;
+    }
+    for (; x < n; ++x, in += 3) out[x] = opaque | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+}
+
+#if defined(__x86_64__)
+// The same, four pixels to a shuffle; a load takes 16 bytes, so the last pixels go the plain way.
+__attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out,
+                                                         const std::uint8_t* __restrict in, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= n; x += 4, in += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(pixels, spread), opaque));
+    }
+    convertRowPlain(out + x, in, n - x);
+}
+#endif
+
+void convertRow(std::uint32_t* out, const std::uint8_t* in, int n) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) return convertRowShuffled(out, in, n);
+#endif
+    convertRowPlain(out, in, n);
+}
+
+void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        convertRow(reinterpret_cast<std::uint32_t*>(out.scanLine(at.y() + y - rect.top())) + at.x(),
+                   src.scanLine(y) + std::size_t(rect.left()) * 3, rect.width());
+}
+
+// The backing store's own image when the painter writes straight into it, without scaling.
+QImage* directTarget(QPainter& painter, QPoint& offset) {
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    const QImage::Format f = image->format();
+    if (image->devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+        (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    offset = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
+// Src's pixels from `from` onwards into the target rectangle, only where clip allows.
+void paintBitmap(QPainter& painter, const QRegion& clip, const QRect& target, const Bitmap& src, QPoint from) {
+    QPoint offset;
+    QImage* direct = directTarget(painter, offset);
+    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
+    for (const QRect& r : clip.intersected(target)) {
+        const QRect part = r.translated(from - target.topLeft());
+        if (direct)
+            convertRect(*direct, r.topLeft() + offset, src, part);
+        else
+            painter.drawImage(r.topLeft(), image, part);
+    }
+}
+
+}  // namespace
+
+void QtWindow::draw(int dx, int dy, const Bitmap& src, Rect r) {
+    if (!clipCopy(dx, dy, r, src.width(), src.height(), width(), height())) return;
+    const QRect target(dx, dy, r.w, r.h);
+    // During a system paint the drawing lands where the system asked, as on a real window.
+    if (systemPainter_) return paintBitmap(*systemPainter_, exposed_, target, src, {r.x, r.y});
+    // A hidden or minimised window shows the form's picture again when it comes back.
+    if (!isVisible()) return;
+    drawing_ = Drawing{target, &src, {r.x, r.y}};
+    repaint(target);
+    drawing_.reset();
 }
 
 void QtWindow::setPosition(int left, int top) {
@@ -65,10 +154,6 @@ void QtWindow::setStayOnTop(bool on) {
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
-void QtWindow::paintNow() {
-    guarded(link_.messages(), [this] { if (onPaint) onPaint(); });
-}
-
 void QtWindow::finish() {
     link_.end([this] { if (onClose) onClose(); });
 }
@@ -84,27 +169,21 @@ void QtWindow::bringToFront() {
 
 void QtWindow::previewKeysOf(QWidget* child) { child->installEventFilter(this); }
 
-void QtWindow::systemPaint(const QRegion& exposed) {
-    // The system asks for pixels we did not change: the form repaints, and as on a
-    // real window its drawing lands only where the system asked.
-    const Bitmap before = canvas_;
-    inSystemPaint_ = true;
+void QtWindow::systemPaint(QPainter& painter, const QRegion& exposed) {
+    systemPainter_ = &painter;
+    exposed_ = exposed;
     link_.run([this] { if (onPaint) onPaint(); });
-    inSystemPaint_ = false;
-    Bitmap merged = before;
-    for (const QRect& r : exposed) merged.copyRect(r.x(), r.y(), canvas_, {r.x(), r.y(), r.width(), r.height()});
-    canvas_ = std::move(merged);
+    systemPainter_ = nullptr;
+    exposed_ = QRegion();
 }
 
 void QtWindow::paintEvent(QPaintEvent* e) {
-    const QRegion region = e->region();
-    const QRegion exposed = region - pending_;
-    pending_ -= region;
-    if (!exposed.isEmpty()) systemPaint(exposed);
-    const QImage image(canvas_.scanLine(0), canvas_.width(), canvas_.height(), int(canvas_.stride()),
-                       QImage::Format_BGR888);
+    // Qt may add pixels the system wants to a drawing's paint: the form paints those again.
+    QRegion exposed = e->region();
+    if (drawing_) exposed -= drawing_->target;
     QPainter painter(this);
-    for (const QRect& r : region) painter.drawImage(r.topLeft(), image, r);
+    if (!exposed.isEmpty()) systemPaint(painter, exposed);
+    if (drawing_) paintBitmap(painter, e->region(), drawing_->target, *drawing_->src, drawing_->from);
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include <QRegion>
 #include <QWidget>
 
@@ -7,19 +9,20 @@
 #include "platform/qt/FormLink.h"
 
 class QKeyEvent;
+class QPainter;
 
 namespace plat::qt {
 
-// The form's frameless top-level window; it shows the canvas and hands its paints,
-// mouse events, keys and close to the window's handlers.
+// The form's frameless top-level window; it hands its paints, mouse events, keys and close
+// to the window's handlers. Qt's backing store is the window's one picture: a drawing goes
+// straight into it and is shown at once.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
     explicit QtWindow(FormLink& link);
 
     void setClientSize(int width, int height) override;
-    Bitmap& canvas() override { return canvas_; }
-    void invalidate(Rect r) override;
+    void draw(int dx, int dy, const Bitmap& src, Rect srcRect) override;
     int left() const override { return origin_.x(); }
     int top() const override { return origin_.y(); }
     void setPosition(int left, int top) override;
@@ -32,8 +35,6 @@ public:
     bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
     void noteOrigin(QPoint origin) { origin_ = origin; }
-    // The picture before the first show.
-    void paintNow();
     // Runs the close handler once; no event gets through afterwards.
     void finish();
     // Restores, raises and activates the window (a second start asked for it).
@@ -52,15 +53,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void systemPaint(const QRegion& exposed);
+    // A drawing on its way into the backing store.
+    struct Drawing {
+        QRect target;
+        const Bitmap* src;
+        QPoint from;
+    };
+    void systemPaint(QPainter& painter, const QRegion& exposed);
     void previewKey(const QKeyEvent& e);
 
     FormLink& link_;
-    Bitmap canvas_;
-    QRegion pending_;
+    std::optional<Drawing> drawing_;
+    QPainter* systemPainter_ = nullptr;
+    QRegion exposed_;
     QPoint origin_;
     bool positioned_ = false;
-    bool inSystemPaint_ = false;
     bool stayOnTop_ = false;
 };
 

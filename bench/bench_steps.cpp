@@ -1,0 +1,59 @@
+// The step work that the user sees, on the fake platform (the window's own paint is in
+// bench_window.cpp).
+#include <benchmark/benchmark.h>
+
+#include "BenchForm.h"
+
+namespace {
+
+void BM_FlipSteps(benchmark::State& state) {
+    BenchForm b;
+    RunFlips(state, b);
+}
+BENCHMARK(BM_FlipSteps)->Unit(benchmark::kMillisecond);
+
+// One step of the flip, by its value (2005 includes the new face's decode).
+void BM_FlipStep(benchmark::State& state) {
+    BenchForm b;
+    const int value = int(state.range(0));
+    for (auto _ : state) {
+        b.form->AnimStep = value;
+        b.step();
+    }
+    b.form->AnimStep = 0;
+}
+BENCHMARK(BM_FlipStep)->Arg(1000)->Arg(1003)->Arg(2000)->Arg(2004)->Arg(2005)->Arg(4005)->Unit(benchmark::kMicrosecond);
+
+// An idle step: the mascot and a light frame.
+void BM_IdleStep(benchmark::State& state) {
+    BenchForm b;
+    for (auto _ : state) b.step();
+}
+BENCHMARK(BM_IdleStep)->Unit(benchmark::kMicrosecond);
+
+void BM_LightFrame(benchmark::State& state) {
+    BenchForm b;
+    for (auto _ : state) b.form->DrawLightFrame();
+}
+BENCHMARK(BM_LightFrame)->Unit(benchmark::kMicrosecond);
+
+// The card drawn into the frame at each width of the flip.
+void BM_DrawCardScaled(benchmark::State& state) {
+    BenchForm b;
+    for (auto _ : state) b.form->DrawCardScaled(BackSlot, int(state.range(0)), true);
+}
+BENCHMARK(BM_DrawCardScaled)->Arg(100)->Arg(90)->Arg(78)->Arg(60)->Arg(35)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The stretch alone: a 340-wide card into the frame at each width of the flip.
+void BM_StretchFlipWidth(benchmark::State& state) {
+    plat::Bitmap card, frame(737, 584);
+    plat::decodeJpeg(plat::ResourceTable::builtIn().open("JPG", "C999"), card);
+    const int w = int(state.range(0));
+    for (auto _ : state) {
+        frame.stretchRect({206 - w / 2, 48, w, card.height()}, card, {0, 0, card.width(), card.height()});
+        benchmark::DoNotOptimize(frame.scanLine(48));
+    }
+}
+BENCHMARK(BM_StretchFlipWidth)->Arg(340)->Arg(306)->Arg(264)->Arg(204)->Arg(118)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

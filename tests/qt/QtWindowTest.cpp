@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/fake/Fakes.h"
+#include "platform/qt/QtWindow.h"
+
+namespace {
+
+plat::Bitmap Pattern(int w, int h, int seed) {
+    plat::Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.setPixel(x, y, plat::Color((x * 37 + y * 101 + seed) * 2654435761u) & 0xFFFFFF);
+    return b;
+}
+
+// A shown window whose system paints show `frame`, as the form's paint handler does.
+class QtWindowTest : public ::testing::Test {
+protected:
+    plat::fake::FakeMessageBox messages;
+    plat::qt::FormLink link{messages};
+    plat::Bitmap frame = Pattern(64, 48, 0);
+    std::unique_ptr<plat::qt::QtWindow> window;
+
+    void SetUp() override {
+        window = std::make_unique<plat::qt::QtWindow>(link);
+        window->setClientSize(64, 48);
+        window->onPaint = [this] { window->draw(0, 0, frame, {0, 0, 64, 48}); };
+        link.start();
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // What the window shows: its backing store.
+    QImage Shown() { return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static plat::Color At(const QImage& image, int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return plat::Color(qRed(c)) | plat::Color(qGreen(c)) << 8 | plat::Color(qBlue(c)) << 16;
+    }
+};
+
+TEST_F(QtWindowTest, ADrawingShowsItsPixelsExactlyWhateverItsWidthAndPlace) {
+    const plat::Bitmap src = Pattern(40, 8, 7);
+    for (int width = 1; width <= 21; ++width) {
+        const int dx = width % 5, dy = 2 + width, sx = width % 3;
+        window->draw(dx, dy, src, {sx, 1, width, 3});
+        const QImage shown = Shown();
+        for (int y = 0; y < 3; ++y)
+            for (int x = -1; x <= width; ++x) {
+                const bool inside = x >= 0 && x < width;
+                if (dx + x < 0) continue;
+                ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, 1 + y) : frame.pixel(dx + x, dy + y))
+                    << "width " << width << " at " << x << "," << y;
+            }
+        window->repaint();  // the system's paint: the form's picture everywhere again
+    }
+}
+
+TEST_F(QtWindowTest, ADrawingIsClippedToTheWindow) {
+    const plat::Bitmap src = Pattern(20, 20, 3);
+    window->draw(54, -5, src, {0, 0, 20, 20});
+    const QImage shown = Shown();
+    EXPECT_EQ(At(shown, 54, 0), src.pixel(0, 5));
+    EXPECT_EQ(At(shown, 63, 14), src.pixel(9, 19));
+    EXPECT_EQ(At(shown, 63, 15), frame.pixel(63, 15));
+    EXPECT_EQ(At(shown, 53, 0), frame.pixel(53, 0));
+}
+
+TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {
+    const plat::Bitmap src = Pattern(30, 30, 5);
+    window->draw(0, 0, src, {0, 0, 30, 30});
+    frame = Pattern(64, 48, 9);
+    window->repaint(10, 10, 5, 5);
+    const QImage shown = Shown();
+    EXPECT_EQ(At(shown, 10, 10), frame.pixel(10, 10));
+    EXPECT_EQ(At(shown, 14, 14), frame.pixel(14, 14));
+    EXPECT_EQ(At(shown, 9, 10), src.pixel(9, 10));
+    EXPECT_EQ(At(shown, 15, 14), src.pixel(15, 14));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -68,17 +68,22 @@ TEST(DecodeJpeg, BadDataGivesFalseAndAnEmptyBitmap) {
     const std::vector<std::uint8_t> good = flatJpeg(16, 16, 1, 2, 3);
     std::vector<std::uint8_t> garbage(300);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
-    std::vector<std::uint8_t> noHeight = good;
-    for (std::size_t i = 0; i + 8 < noHeight.size(); ++i)
-        if (noHeight[i] == 0xFF && noHeight[i + 1] == 0xC0) {
-            noHeight[i + 5] = noHeight[i + 6] = 0;  // frame height 0
-            break;
-        }
+    const auto withFrameSize = [&](std::uint8_t high, std::uint8_t low) {
+        std::vector<std::uint8_t> file = good;
+        for (std::size_t i = 0; i + 8 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+                file[i + 5] = file[i + 7] = high;  // height and width
+                file[i + 6] = file[i + 8] = low;
+                break;
+            }
+        return file;
+    };
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"empty", {}},
         {"garbage", garbage},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 4)},
-        {"frame height 0", noHeight},
+        {"frame size 0", withFrameSize(0, 0)},
+        {"frame of 60000 x 60000, far beyond any screen", withFrameSize(0xEA, 0x60)},
     };
     for (const auto& [name, file] : cases) {
         Bitmap b(5, 5);

@@ -1,11 +1,7 @@
 // JPEG through our wrapper: a picture that decodes is not empty; bad data gives false and
 // an empty bitmap.
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
-
 #include "FuzzTargets.h"
+#include "JpegEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Resources.h"
 
@@ -21,52 +17,19 @@ void jpegRun(Input data) {
 
 namespace {
 
-struct Encoding {
-    int width, height, components;
-    bool progressive;
-    int restartRows;
-    int hSampling;  // of the first component: 2 for 4:2:x chroma, 1 for 4:4:4
-};
-
-Bytes encode(const Encoding& e) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(e.width);
-    c.image_height = JDIMENSION(e.height);
-    c.input_components = e.components;
-    c.in_color_space = e.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 80, TRUE);
-    if (e.progressive) jpeg_simple_progression(&c);
-    c.restart_in_rows = e.restartRows;
-    if (e.components == 3) c.comp_info[0].h_samp_factor = e.hSampling;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(e.width * e.components));
-    while (c.next_scanline < c.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = JSAMPLE(i * 13 + c.next_scanline * 31);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes out(mem, mem + size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
+Bytes encode(int width, int height, int components, pictures::JpegOptions o) {
+    return pictures::encodeJpeg(width, height, components, [](int y, std::vector<JSAMPLE>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = JSAMPLE(i * 13 + std::size_t(y) * 31);
+    }, o);
 }
 
 }  // namespace
 
 std::vector<Bytes> jpegSeeds() {
-    std::vector<Bytes> seeds;
-    for (const Encoding& e : {Encoding{8, 8, 3, false, 0, 2}, Encoding{17, 13, 3, false, 0, 1},
-                              Encoding{19, 9, 1, false, 0, 1}, Encoding{16, 16, 3, true, 0, 2},
-                              Encoding{24, 20, 3, false, 1, 2}, Encoding{3, 30, 1, true, 2, 1}})
-        seeds.push_back(encode(e));
+    std::vector<Bytes> seeds = {
+        encode(8, 8, 3, {80, false, 0, 2}),  encode(17, 13, 3, {80, false, 0, 1}), encode(19, 9, 1, {}),
+        encode(16, 16, 3, {60, true, 0, 2}), encode(24, 20, 3, {90, false, 1, 2}), encode(3, 30, 1, {70, true, 2, 1}),
+    };
     const auto quest = plat::ResourceTable::builtIn().open("JPG", "QUEST");
     seeds.emplace_back(quest.begin(), quest.end());
     return seeds;

@@ -25,7 +25,7 @@ plat::Bitmap pictureOf(Input data, plat::Color& transparent) {
     if (data.size() < 5) return {};
     const int width = 1 + data[0] % 64;
     transparent = plat::Color(data[1]) | plat::Color(data[2]) << 8 | plat::Color(data[3]) << 16;
-    const int repeat = 1 + data[4] % 64;
+    const int repeat = 1 + data[4] % 16;
     const Input pixels = data.subspan(5);
     const int rows = int(pixels.size()) / width;
     plat::Bitmap b(width, rows * repeat);

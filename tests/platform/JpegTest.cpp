@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "JpegEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Resources.h"
 
@@ -15,31 +14,13 @@ namespace {
 
 // A flat picture of one colour, encoded by libjpeg itself at top quality.
 std::vector<std::uint8_t> flatJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<std::uint8_t> row;
-    for (int x = 0; x < w; ++x) row.insert(row.end(), {r, g, b});
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<std::uint8_t> out(mem, mem + size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
+    return pictures::encodeJpeg(w, h, 3, [&](int, std::vector<JSAMPLE>& row) {
+        for (std::size_t x = 0; x < row.size(); x += 3) {
+            row[x] = r;
+            row[x + 1] = g;
+            row[x + 2] = b;
+        }
+    });
 }
 
 }  // namespace

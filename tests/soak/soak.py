@@ -20,6 +20,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -187,6 +188,9 @@ class Soak:
 
 def soak(program, seconds, growth_mb, seed, sample_every=5.0, log=print):
     """Runs the soak; returns its figures, raising SoakFailure on a fault."""
+    missing = desktop.missing_tools() + [t for t in ("xclip", "xwininfo") if shutil.which(t) is None]
+    if missing:
+        raise SoakFailure("no desktop to soak on (missing %s)" % ", ".join(missing))
     rng = random.Random(seed)
     screen = desktop.Desktop().start()
     session = desktop.Session(screen, program)

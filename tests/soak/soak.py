@@ -16,6 +16,7 @@ does and expects a clean exit. A sanitizer build of the program:
 """
 
 import argparse
+import collections
 import json
 import os
 import random
@@ -72,8 +73,10 @@ class Soak:
         self.proc, self.wid, self.rng = proc, wid, rng
         self.clipboard = None
         self.actions = {}
+        self.recent = collections.deque(maxlen=40)  # the last input, told with a failure
 
     def xdotool(self, *args):
+        self.recent.append(" ".join(str(a) for a in args))
         self.desktop.run(["xdotool"] + [str(a) for a in args], env=self.session.env())
 
     def point(self):
@@ -129,6 +132,7 @@ class Soak:
         self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
                                           stdin=subprocess.PIPE, env=self.session.env(),
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.recent.append("clipboard: %d characters" % len(text))
         self.clipboard.stdin.write(text.encode("utf-8"))
         self.clipboard.stdin.close()
         time.sleep(0.1)
@@ -203,41 +207,49 @@ def soak(program, seconds, growth_mb, seed, sample_every=5.0, log=print):
         if wid is None:
             raise SoakFailure("no window")
         s = Soak(session, proc, wid, rng)
-        start = time.monotonic()
-        warmup = min(60.0, seconds / 10)
-        samples, next_sample = [], start
-        while time.monotonic() - start < seconds:
-            s.act()
-            time.sleep(rng.uniform(0.02, 0.3))
-            s.check_alive()
-            if time.monotonic() >= next_sample:
-                s.check_windows()
-                s.check_log()
-                figures = sample(proc.pid)
-                figures["t"] = round(time.monotonic() - start, 1)
-                samples.append(figures)
-                next_sample += sample_every
-                baseline = next((p for p in samples if p["t"] >= warmup), None)
-                if baseline and figures["rss_kb"] - baseline["rss_kb"] > growth_mb * 1024:
-                    raise SoakFailure("memory grew from %d kB to %d kB" % (baseline["rss_kb"], figures["rss_kb"]))
-        elapsed = time.monotonic() - start
-        s.close()
-        after = [(p["t"], p["rss_kb"]) for p in samples if p["t"] >= warmup]
-        result = {
-            "seconds": round(elapsed, 1), "actions": s.actions, "samples": len(samples),
-            "rss_start_kb": samples[0]["rss_kb"], "rss_after_warmup_kb": after[0][1] if after else None,
-            "rss_end_kb": samples[-1]["rss_kb"], "rss_peak_kb": max(p["rss_kb"] for p in samples),
-            "growth_mb_per_min": round(slope_per_minute(after), 3),
-            "cpu_s": round(samples[-1]["cpu_s"], 1),
-            "cpu_percent": round(100 * samples[-1]["cpu_s"] / max(samples[-1]["t"], 1), 1),
-            "threads": [min(p["threads"] for p in samples), max(p["threads"] for p in samples)],
-            "fds": [min(p["fds"] for p in samples), max(p["fds"] for p in samples)],
-        }
-        log(json.dumps(result))
-        return result, samples
+        try:
+            return run_checked(s, proc, seconds, growth_mb, rng, sample_every, log)
+        except SoakFailure as e:
+            raise SoakFailure("%s\nlast input:\n  %s" % (e, "\n  ".join(s.recent))) from None
     finally:
         session.close()
         screen.stop()
+
+
+def run_checked(s, proc, seconds, growth_mb, rng, sample_every, log):
+    """The soak proper, on a started program; its figures and samples."""
+    start = time.monotonic()
+    warmup = min(60.0, seconds / 10)
+    samples, next_sample = [], start
+    while time.monotonic() - start < seconds:
+        s.act()
+        time.sleep(rng.uniform(0.02, 0.3))
+        s.check_alive()
+        if time.monotonic() >= next_sample:
+            s.check_windows()
+            s.check_log()
+            figures = sample(proc.pid)
+            figures["t"] = round(time.monotonic() - start, 1)
+            samples.append(figures)
+            next_sample += sample_every
+            baseline = next((p for p in samples if p["t"] >= warmup), None)
+            if baseline and figures["rss_kb"] - baseline["rss_kb"] > growth_mb * 1024:
+                raise SoakFailure("memory grew from %d kB to %d kB" % (baseline["rss_kb"], figures["rss_kb"]))
+    elapsed = time.monotonic() - start
+    s.close()
+    after = [(p["t"], p["rss_kb"]) for p in samples if p["t"] >= warmup]
+    result = {
+        "seconds": round(elapsed, 1), "actions": s.actions, "samples": len(samples),
+        "rss_start_kb": samples[0]["rss_kb"], "rss_after_warmup_kb": after[0][1] if after else None,
+        "rss_end_kb": samples[-1]["rss_kb"], "rss_peak_kb": max(p["rss_kb"] for p in samples),
+        "growth_mb_per_min": round(slope_per_minute(after), 3),
+        "cpu_s": round(samples[-1]["cpu_s"], 1),
+        "cpu_percent": round(100 * samples[-1]["cpu_s"] / max(samples[-1]["t"], 1), 1),
+        "threads": [min(p["threads"] for p in samples), max(p["threads"] for p in samples)],
+        "fds": [min(p["fds"] for p in samples), max(p["fds"] for p in samples)],
+    }
+    log(json.dumps(result))
+    return result, samples
 
 
 def main():

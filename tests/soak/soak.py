@@ -22,6 +22,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -253,6 +254,9 @@ def run_checked(s, proc, seconds, growth_mb, rng, sample_every, log):
 
 
 def main():
+    # Ended from outside, it still closes the program and its desktop.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("--seconds", type=float, default=1800)

@@ -12,7 +12,11 @@ the run when that is shorter). At the end it closes the window as the window man
 does and expects a clean exit. A sanitizer build of the program:
 
     cmake -S . -B build-asan -DVELMORACLE_SANITIZE=ON && cmake --build build-asan --target velmoracle
-    tests/soak/soak.py build-asan/velmoracle --seconds 1800
+    tests/soak/soak.py build-asan/velmoracle --seconds 1800 --growth-mb 200
+
+Under AddressSanitizer the resident memory climbs with its quarantine and its record of
+allocation stacks, so give it a wider bound there: its LeakSanitizer reports what the
+program really loses when it ends.
 """
 
 import argparse
@@ -75,6 +79,7 @@ class Soak:
         self.clipboard = None
         self.actions = {}
         self.recent = collections.deque(maxlen=40)  # the last input, told with a failure
+        self.samples = []
 
     def xdotool(self, *args):
         self.recent.append(" ".join(str(a) for a in args))
@@ -191,7 +196,7 @@ class Soak:
             raise SoakFailure("the program ended with status %s after closing" % self.proc.returncode)
 
 
-def soak(program, seconds, growth_mb, seed, sample_every=5.0, log=print):
+def soak(program, seconds, growth_mb, seed, report=None, sample_every=5.0, log=print):
     """Runs the soak; returns its figures, raising SoakFailure on a fault."""
     missing = desktop.missing_tools() + [t for t in ("xclip", "xwininfo") if shutil.which(t) is None]
     if missing:
@@ -202,6 +207,7 @@ def soak(program, seconds, growth_mb, seed, sample_every=5.0, log=print):
     env_opts = {"ASAN_OPTIONS": "detect_leaks=1:quarantine_size_mb=16:malloc_context_size=20",
                 "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"}
     os.environ.update({k: v for k, v in env_opts.items() if k not in os.environ})
+    s = None
     try:
         proc = session.start()
         wid = session.wait_window(60)
@@ -215,13 +221,16 @@ def soak(program, seconds, growth_mb, seed, sample_every=5.0, log=print):
     finally:
         session.close()
         screen.stop()
+        if report and s:
+            with open(report, "w") as f:
+                json.dump({"seed": seed, "samples": s.samples}, f, indent=1)
 
 
 def run_checked(s, proc, seconds, growth_mb, rng, sample_every, log):
-    """The soak proper, on a started program; its figures and samples."""
+    """The soak proper, on a started program; its figures and samples (kept in s.samples)."""
     start = time.monotonic()
     warmup = min(60.0, seconds / 10)
-    samples, next_sample = [], start
+    samples, next_sample = s.samples, start
     while time.monotonic() - start < seconds:
         s.act()
         time.sleep(rng.uniform(0.02, 0.3))
@@ -262,18 +271,15 @@ def main():
     parser.add_argument("--seconds", type=float, default=1800)
     parser.add_argument("--growth-mb", type=float, default=40)
     parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--report", help="write the figures and every sample here as JSON")
+    parser.add_argument("--report", help="write every sample here as JSON")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print("seed", seed, flush=True)
     try:
-        result, samples = soak(os.path.abspath(args.program), args.seconds, args.growth_mb, seed)
+        soak(os.path.abspath(args.program), args.seconds, args.growth_mb, seed, args.report)
     except SoakFailure as e:
         print("SOAK FAILED (seed %d): %s" % (seed, e), file=sys.stderr)
         return 1
-    if args.report:
-        with open(args.report, "w") as f:
-            json.dump({"seed": seed, "result": result, "samples": samples}, f, indent=1)
     return 0
 
 

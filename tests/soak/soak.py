@@ -127,8 +127,9 @@ class Soak:
         self.xdotool("type", "--delay", 15, text)
 
     def paste(self):
-        text = "".join(self.rng.choice(JAPANESE + ["lucky ", "\n", "\t", "x" * 50])
-                       for _ in range(self.rng.randrange(50, 400)))
+        # Mostly more than the wish holds (refused whole), now and then a piece that fits.
+        pieces = self.rng.choice([self.rng.randrange(1, 6), self.rng.randrange(50, 400)])
+        text = "".join(self.rng.choice(JAPANESE + ["lucky ", "\n", "\t", "x" * 50]) for _ in range(pieces))
         self.set_clipboard(text)
         self.xdotool("mousemove", "--window", self.wid, *self.in_memo(), "click", 1)
         self.xdotool("key", "ctrl+v")

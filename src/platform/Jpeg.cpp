@@ -1,4 +1,5 @@
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -8,6 +9,10 @@
 namespace plat {
 
 namespace {
+
+// Any picture the program shows, an 8K screen's worth; a header that claims more would have
+// the decoder ask for gigabytes before it reads a single pixel.
+constexpr std::uint64_t MaxPixels = 7680 * 4320;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -34,6 +39,10 @@ bool decode(std::span<const std::uint8_t> file, Bitmap& out) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&cinfo, TRUE);
+    if (std::uint64_t(cinfo.image_width) * cinfo.image_height > MaxPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_EXT_BGR;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.scale_num = cinfo.scale_denom = 1;

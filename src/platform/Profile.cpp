@@ -53,13 +53,14 @@ std::optional<std::string_view> keyOf(std::string_view line) {
 std::string_view rawValueOf(std::string_view line) { return line.substr(line.find('=') + 1); }
 
 // Names come from the program; one that would not read back as itself is a mistake there.
+// A key starting with "[" would turn its line into a section once a value ends with "]".
 void checkNames(std::string_view section, std::string_view key) {
     const std::string header = "[" + std::string(section) + "]";
     const std::string line = std::string(key) + "=";
     const auto s = sectionOf(header);
     const auto k = keyOf(line);
     if (section.find_first_of("\r\n") != std::string_view::npos || key.find_first_of("\r\n") != std::string_view::npos ||
-        !s || *s != section || !k || *k != key || section.empty() || key.empty())
+        !s || *s != section || !k || *k != key || section.empty() || key.empty() || key.starts_with('['))
         throw std::invalid_argument("Invalid profile name [" + std::string(section) + "] " + std::string(key));
 }
 

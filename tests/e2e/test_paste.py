@@ -1,5 +1,5 @@
 """A paste into the wish memo on the real program: what passes the 380-byte limit is cut
-off, and the memo shows its text as a plain edit box does."""
+off, a paste of nothing is harmless, and the memo shows its text as a plain edit box does."""
 
 import os
 import subprocess
@@ -47,6 +47,19 @@ class PasteTest(DesktopTest):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
         time.sleep(0.3)
         return session, wid
+
+    def test_a_paste_with_nothing_to_paste_keeps_the_program(self):
+        # Qt 6.4 ended the program on a paste from an empty selection or clipboard.
+        for name, keys in [("middle click", ["mousemove", "--window", "WID", "560", "150", "click", "2"]),
+                           ("ctrl+v", ["key", "--window", "WID", "ctrl+v"])]:
+            with self.subTest(name):
+                session, wid = self.start_in_memo()
+                proc = session.procs[-1]
+                self.desktop.run(["xdotool"] + [str(wid) if k == "WID" else k for k in keys])
+                time.sleep(1)
+                self.assertIsNone(proc.poll(), "the program ended")
+                self.assertEqual(self.desktop.windows(), [wid])
+                session.close()
 
     def test_a_paste_past_the_limit_is_cut_to_what_fits(self):
         session, wid = self.start_in_memo()

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "JpegEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Resources.h"
 
@@ -15,31 +14,13 @@ namespace {
 
 // A flat picture of one colour, encoded by libjpeg itself at top quality.
 std::vector<std::uint8_t> flatJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<std::uint8_t> row;
-    for (int x = 0; x < w; ++x) row.insert(row.end(), {r, g, b});
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<std::uint8_t> out(mem, mem + size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
+    return pictures::encodeJpeg(w, h, 3, [&](int, std::vector<JSAMPLE>& row) {
+        for (std::size_t x = 0; x < row.size(); x += 3) {
+            row[x] = r;
+            row[x + 1] = g;
+            row[x + 2] = b;
+        }
+    });
 }
 
 }  // namespace
@@ -68,17 +49,22 @@ TEST(DecodeJpeg, BadDataGivesFalseAndAnEmptyBitmap) {
     const std::vector<std::uint8_t> good = flatJpeg(16, 16, 1, 2, 3);
     std::vector<std::uint8_t> garbage(300);
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
-    std::vector<std::uint8_t> noHeight = good;
-    for (std::size_t i = 0; i + 8 < noHeight.size(); ++i)
-        if (noHeight[i] == 0xFF && noHeight[i + 1] == 0xC0) {
-            noHeight[i + 5] = noHeight[i + 6] = 0;  // frame height 0
-            break;
-        }
+    const auto withFrameSize = [&](std::uint8_t high, std::uint8_t low) {
+        std::vector<std::uint8_t> file = good;
+        for (std::size_t i = 0; i + 8 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+                file[i + 5] = file[i + 7] = high;  // height and width
+                file[i + 6] = file[i + 8] = low;
+                break;
+            }
+        return file;
+    };
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
         {"empty", {}},
         {"garbage", garbage},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 4)},
-        {"frame height 0", noHeight},
+        {"frame size 0", withFrameSize(0, 0)},
+        {"frame of 60000 x 60000, far beyond any screen", withFrameSize(0xEA, 0x60)},
     };
     for (const auto& [name, file] : cases) {
         Bitmap b(5, 5);

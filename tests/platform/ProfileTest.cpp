@@ -185,7 +185,7 @@ TEST(Profile, WrittenValuesReadBackAsTheyWere) {
 
 TEST(Profile, NamesThatWouldNotReadBackAreRefused) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {S, ""}, {S, "a=b"}, {S, "a\r\nb=1"}, {S, "[x]"}, {S, ";x"}, {S, " x"}, {"a]b", "x"}, {"a\nb", "x"}, {"", "x"},
+        {S, ""}, {S, "a=b"}, {S, "a\r\nb=1"}, {S, "[x]"}, {S, "[x"}, {S, ";x"}, {S, " x"}, {"a]b", "x"}, {"a\nb", "x"}, {"", "x"},
     };
     for (const auto& [section, key] : cases) {
         Profile p;

@@ -1,6 +1,7 @@
 #include "platform/qt/Peers.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -253,6 +254,12 @@ void MemoPeer::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+// Qt 6.4 reads the first format of an empty selection or clipboard, so a middle click or a
+// paste with nothing selected anywhere on the desktop would end the program.
+void MemoPeer::insertFromMimeData(const QMimeData* source) {
+    if (source && !source->formats().isEmpty()) QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ---- timer ----

@@ -50,6 +50,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void setShownText(const QString& text, int caret);

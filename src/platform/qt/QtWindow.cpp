@@ -23,7 +23,7 @@ namespace plat::qt {
 QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
-    // The canvas covers every pixel: nothing to erase first.
+    // The form's picture covers every pixel: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -114,14 +114,13 @@ QImage* directTarget(QPainter& painter, QPoint& offset) {
 void paintBitmap(QPainter& painter, const QRegion& clip, const QRect& target, const Bitmap& src, QPoint from) {
     QPoint offset;
     QImage* direct = directTarget(painter, offset);
-    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
-    for (const QRect& r : clip.intersected(target)) {
-        const QRect part = r.translated(from - target.topLeft());
-        if (direct)
-            convertRect(*direct, r.topLeft() + offset, src, part);
-        else
-            painter.drawImage(r.topLeft(), image, part);
+    const QRegion parts = clip.intersected(target);
+    if (direct) {
+        for (const QRect& r : parts) convertRect(*direct, r.topLeft() + offset, src, r.translated(from - target.topLeft()));
+        return;
     }
+    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
+    for (const QRect& r : parts) painter.drawImage(r.topLeft(), image, r.translated(from - target.topLeft()));
 }
 
 }  // namespace

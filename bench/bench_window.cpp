@@ -20,10 +20,10 @@ public:
         window.show();
         QApplication::processEvents();
     }
-    // Drawn onto the window and painted at once, as the next event-loop pass would.
+    // Drawn onto the window, and whatever paint that asks for done, as the event loop would.
     void drawAndPaint(plat::Rect r) {
         window.draw(r.x, r.y, frame, r);
-        window.repaint(r.x, r.y, r.w, r.h);
+        QApplication::processEvents();
     }
 
     plat::fake::FakeMessageBox messages;

@@ -82,6 +82,26 @@ TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {
     EXPECT_EQ(At(shown, 15, 14), src.pixel(15, 14));
 }
 
+// A picture taken of part of the window, into an image of the screen's format (painted straight
+// into it) and of another (painted through Qt's own drawing).
+TEST_F(QtWindowTest, APictureTakenOfTheWindowShowsWhatTheFormPaints) {
+    const plat::Bitmap star = Pattern(30, 20, 11);
+    window->onPaint = [&] {
+        window->draw(0, 0, frame, {0, 0, 64, 48});
+        window->draw(10, 12, star, {2, 3, 20, 10});
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        QImage taken(40, 30, format);
+        window->render(&taken, QPoint(), QRegion(3, 5, 40, 30));
+        taken = taken.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(At(taken, 0, 0), frame.pixel(3, 5)) << format;
+        EXPECT_EQ(At(taken, 39, 29), frame.pixel(42, 34)) << format;
+        EXPECT_EQ(At(taken, 7, 7), star.pixel(2, 3)) << format;
+        EXPECT_EQ(At(taken, 26, 16), star.pixel(21, 12)) << format;
+        EXPECT_EQ(At(taken, 27, 16), frame.pixel(30, 21)) << format;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@ namespace plat::qt {
 QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
-    // The canvas covers every pixel: nothing to erase first.
+    // The form's picture covers every pixel: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -57,32 +57,43 @@ void convertRowPlain(std::uint32_t* __restrict out, const std::uint8_t* __restri
 }
 
 #if defined(__x86_64__)
-// The same, four pixels to a shuffle; a load takes 16 bytes, so the last pixels go the plain way.
-__attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out,
-                                                         const std::uint8_t* __restrict in, int n) {
+// The same, four pixels to a shuffle. A load takes 16 bytes, so it goes only where `readable`
+// bytes follow `in`; the last four pixels of a row are done again rather than one by one.
+__attribute__((target("ssse3"))) inline void convertQuad(std::uint32_t* out, const std::uint8_t* in) {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_shuffle_epi8(pixels, spread), _mm_set1_epi32(int(0xFF000000u))));
+}
+
+__attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out, const std::uint8_t* __restrict in,
+                                                         int n, std::size_t readable) {
+    auto fits = [readable](int x) { return std::size_t(x) * 3 + 16 <= readable; };
     int x = 0;
-    for (; x + 6 <= n; x += 4, in += 12) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(pixels, spread), opaque));
-    }
-    convertRowPlain(out + x, in, n - x);
+    for (; x + 4 <= n && fits(x); x += 4) convertQuad(out + x, in + x * 3);
+    if (x == n) return;
+    if (x > 0 && fits(n - 4)) return convertQuad(out + n - 4, in + (n - 4) * 3);
+    convertRowPlain(out + x, in + x * 3, n - x);
 }
 #endif
 
-void convertRow(std::uint32_t* out, const std::uint8_t* in, int n) {
+void convertRow(std::uint32_t* out, const std::uint8_t* in, int n, std::size_t readable) {
 #if defined(__x86_64__)
     static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (shuffles) return convertRowShuffled(out, in, n);
+    if (shuffles) return convertRowShuffled(out, in, n, readable);
 #endif
     convertRowPlain(out, in, n);
 }
 
 void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        convertRow(reinterpret_cast<std::uint32_t*>(out.scanLine(at.y() + y - rect.top())) + at.x(),
-                   src.scanLine(y) + std::size_t(rect.left()) * 3, rect.width());
+    std::uint8_t* bits = out.bits();
+    const std::size_t perLine = std::size_t(out.bytesPerLine());
+    const std::uint8_t* end = src.scanLine(0) + src.stride() * std::size_t(src.height());
+    for (int i = 0; i < rect.height(); ++i) {
+        const std::uint8_t* in = src.scanLine(rect.top() + i) + std::size_t(rect.left()) * 3;
+        convertRow(reinterpret_cast<std::uint32_t*>(bits + std::size_t(at.y() + i) * perLine) + at.x(), in,
+                   rect.width(), std::size_t(end - in));
+    }
 }
 
 // The backing store's own image when the painter writes straight into it, without scaling.
@@ -103,14 +114,13 @@ QImage* directTarget(QPainter& painter, QPoint& offset) {
 void paintBitmap(QPainter& painter, const QRegion& clip, const QRect& target, const Bitmap& src, QPoint from) {
     QPoint offset;
     QImage* direct = directTarget(painter, offset);
-    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
-    for (const QRect& r : clip.intersected(target)) {
-        const QRect part = r.translated(from - target.topLeft());
-        if (direct)
-            convertRect(*direct, r.topLeft() + offset, src, part);
-        else
-            painter.drawImage(r.topLeft(), image, part);
+    const QRegion parts = clip.intersected(target);
+    if (direct) {
+        for (const QRect& r : parts) convertRect(*direct, r.topLeft() + offset, src, r.translated(from - target.topLeft()));
+        return;
     }
+    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
+    for (const QRect& r : parts) painter.drawImage(r.topLeft(), image, r.translated(from - target.topLeft()));
 }
 
 }  // namespace

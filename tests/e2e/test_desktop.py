@@ -26,6 +26,15 @@ START_BOUND = 20      # seconds for the window to appear
 EXIT_BOUND = 10       # seconds for the program to end
 
 
+def output_dir():
+    """Where the screenshots are kept for a person to look at: beside the program unless
+    VELMORACLE_OUTPUT names a folder."""
+    path = os.environ.get("VELMORACLE_OUTPUT") or os.path.join(
+        os.path.dirname(os.path.abspath(PROGRAM)), "e2e-output")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
 def resource_file(type_, name):
     with open(os.path.join(RESOURCES, "manifest.txt"), encoding="utf-8") as f:
         for line in f:

@@ -10,7 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+from test_desktop import DesktopTest, mean_difference, output_dir, picture  # noqa: E402
 
 INDEX_X, INDEX_Y, INDEX_W, INDEX_H = 458, 63, 238, 142
 CELL_W, CELL_H = 46, 68
@@ -19,14 +19,6 @@ MEMO = (463, 82, 228, 121)
 WISH_CAPTION = (552, 60, 51, 19, 310, 113)  # x, y, w, h and its face in the button picture
 ENTRY_STEPS = 8 * 0.055                     # steps 500 to 507
 FLIP_STEPS = 21 * 0.055
-
-
-def output_dir():
-    """Where the screenshots are kept for a person to look at."""
-    path = os.environ.get("VELMORACLE_OUTPUT") or os.path.join(
-        os.path.dirname(os.path.abspath(test_desktop.PROGRAM)), "e2e-output")
-    os.makedirs(path, exist_ok=True)
-    return path
 
 
 def cell_origin(cell):

@@ -17,7 +17,7 @@ import desktop  # noqa: E402
 import test_desktop  # noqa: E402
 import xgrab  # noqa: E402
 from test_desktop import DesktopTest, mean_difference  # noqa: E402
-from test_gallery import output_dir  # noqa: E402
+from test_desktop import output_dir  # noqa: E402
 
 IMPORT = "/usr/bin/import"
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels

@@ -7,7 +7,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -24,9 +23,6 @@ IMPORT = "/usr/bin/import"
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
-# Where the picture of the shaped window over a coloured desktop is kept for a person to look at.
-SHAPE_SCREENSHOT = os.environ.get("VELMORACLE_SHAPE_SCREENSHOT",
-                                  os.path.join(tempfile.gettempdir(), "velmoracle-shaped-window.png"))
 
 
 def today():
@@ -76,10 +72,11 @@ class ShapeTest(DesktopTest):
         _, wid = self.start_program(session)
         time.sleep(1.0)
         x, y, w, h = self.desktop.geometry(wid)
+        shot = os.path.join(test_desktop.output_dir(), "shaped-window.png")
         subprocess.run([IMPORT, "-display", self.desktop.display,
-                        "-window", "root", SHAPE_SCREENSHOT], check=True, capture_output=True)
+                        "-window", "root", shot], check=True, capture_output=True)
         from PIL import Image
-        with Image.open(SHAPE_SCREENSHOT) as im:
+        with Image.open(shot) as im:
             screen = numpy.asarray(im.convert("RGB")).astype(int)
         window = screen[y:y + h, x:x + w]
         white = mask_white()
@@ -87,7 +84,7 @@ class ShapeTest(DesktopTest):
         # Outside the outline the desktop shows; inside, the window's own picture.
         self.assertEqual(int((~desk & ~white).sum()), 0)
         self.assertLess(int((desk & white).sum()), 0.01 * int(white.sum()))
-        sys.stderr.write("\nshaped window over the desktop: %s\n" % SHAPE_SCREENSHOT)
+        sys.stderr.write("\nshaped window over the desktop: %s\n" % shot)
 
 
 OPTIONS = {"ResumeOk": "1", "IndexMode": "0", "StayOnTop": "0", "MuteOn": "1", "FezPenBlack": "1",

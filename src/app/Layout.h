@@ -19,6 +19,7 @@ inline constexpr std::array<int, MascotSpeedMax + 1> MascotDelays = {7, 8, 9, 10
 
 // The sound table's slot for each event that makes a sound.
 inline constexpr int SoundOpening = 1, SoundFortune = 2, SoundRandom = 3, SoundUndo = 4;
+inline constexpr int SoundCellPress = SoundUndo;  // a card picked in the gallery sounds as an undo
 inline constexpr int SoundGalleryIn = 5, SoundGalleryOut = 6, SoundClear = 7, SoundPageTurn = 8;
 inline constexpr int SoundDrag = 9, SoundClick = 10, SoundPopup = 11;
 inline constexpr int CreatorVoiceSounds = VoiceCount + 1;  // the slot of voice 00 of a card's voice line

@@ -8,7 +8,6 @@ inline constexpr int CellPitch = 48;          // columns, drawn and pressed
 inline constexpr int SecondRowTop = 74;       // drawn
 inline constexpr int PressRowDivide = 71;     // pressed: below this the second row begins
 inline constexpr int CellW = 46, CellH = 68;  // the cover tile and the frame
-inline constexpr int SoundCellPress = SoundUndo;
 
 // The gallery area takes presses one pixel left of the page picture and one right of it.
 inline constexpr int GalleryAreaX = IndexX - 1, GalleryAreaW = IndexW + 2;

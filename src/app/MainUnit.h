@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -117,6 +118,7 @@ public:
     bool LightShow = true;
     TRegion WindowRegion;
     plat::BrowserCommand BrowserPath;  // the desktop's web browser; empty: the default action
+    std::future<plat::BrowserCommand> BrowserLookup;  // until BrowserPath holds its answer
     plat::Bitmap BackBuffer;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
@@ -246,6 +248,7 @@ public:
 
     // Creator page (cards/CreatorLink.cpp).
     void DetectBrowser();
+    const plat::BrowserCommand& Browser();
     void OpenCreatorPage(const std::string& url);
     void ShellOpenUrl(const std::string& url);
     void LaunchBrowser(const std::string& url);

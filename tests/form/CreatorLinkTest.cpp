@@ -1,8 +1,11 @@
 #include "FormFixture.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "../platform/FakeRunner.h"
 #include "platform/DesktopBrowser.h"
@@ -75,13 +78,47 @@ TEST_F(CreatorLink, PageOpensWithTheBrowserTheDesktopNamesAtStartUp) {
         std::filesystem::remove_all(folder.dir / "data");
         if (c.associated) Associate();
         CreateOn(onDesktop);
-        EXPECT_EQ(runner.ran, c.asked) << "asked once, at start-up";
         SetPage(c.page);
         OpenPage();
         OpenPage();
         EXPECT_EQ(runner.started, (std::vector<Args>{c.started, c.started}));
-        EXPECT_EQ(runner.ran, c.asked);
+        EXPECT_EQ(runner.ran, c.asked) << "asked once";
     }
+}
+
+// The desktop's answer can take long; the window opens without it, and the first press on the
+// page waits for it rather than taking the default action too early.
+TEST_F(CreatorLink, StartUpDoesNotWaitForTheDesktopsAnswer) {
+    struct SlowRunner : FakeRunner {
+        std::promise<void> answerNow;
+        std::shared_future<void> gate = answerNow.get_future().share();
+        std::atomic<bool> asked = false;
+        Result run(const Args& args) override {
+            asked = true;
+            gate.wait();
+            return FakeRunner::run(args);
+        }
+    } slow;
+    slow.answer(httpsQuery, "web.desktop\n");
+    std::filesystem::create_directories(folder.dir / "data/applications");
+    std::ofstream(folder.dir / "data/applications/web.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Web\nExec=web %u\n";
+    plat::DesktopBrowser slowBrowser{slow, [this](const std::string& n) { return env.contains(n) ? env[n] : ""; }};
+    plat::Platform slowDesktop{fakes.window,   fakes.screen, fakes.clock,     fakes.random,
+                               fakes.sound,    fakes.messages, slowBrowser, fakes.wallpaper,
+                               plat::ResourceTable::builtIn(), folder.program()};
+
+    CreateOn(slowDesktop);
+    EXPECT_TRUE(slow.started.empty());
+    std::thread answer([&slow] {
+        while (!slow.asked) std::this_thread::yield();
+        slow.answerNow.set_value();
+    });
+    SetPage("https://example.org/a");
+    OpenPage();
+    answer.join();
+    EXPECT_EQ(slow.started, (std::vector<Args>{{"web", "https://example.org/a"}}));
+    form.reset();  // before the platform it was made on
 }
 
 TEST_F(CreatorLink, AHtmlFileOfTheUserIsLeftAlone) {

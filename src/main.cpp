@@ -11,10 +11,12 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include "app/Layout.h"
 #include "app/MainUnit.h"
 #include "platform/DesktopBrowser.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Guard.h"
+#include "platform/JpegPrefetch.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
         return 1;
     }
+    const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
+    plat::JpegPrefetch pictures(resources, StartUpPictures);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -107,10 +111,9 @@ int main(int argc, char** argv) {
     plat::SpawnRunner runner;
     plat::DesktopBrowser browser(runner);
     plat::DesktopWallpaper wallpaper(runner);
-    const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::Platform platform{window,   screen,  clock,     random,    sound,
                             messages, browser, wallpaper, resources,
-                            QCoreApplication::applicationFilePath().toStdString()};
+                            QCoreApplication::applicationFilePath().toStdString(), &pictures};
 
     // The form takes the window's events from here on.
     auto form = std::make_unique<TQuorixFM>(platform);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // The program's fixed numbers: card count, timing, and the screen map in window pixels.
 
@@ -31,6 +32,10 @@ inline constexpr int CursorStar = 1, CursorPen = 2, CursorPenDown = 4, CursorHan
 inline constexpr int IntroCard = 0;
 inline constexpr int BackCard = 999;
 inline constexpr int BackSlot = 0, FaceSlot = 1;
+
+// The pictures every start shows or needs soon, whatever the settings say: worth decoding
+// ahead, while the toolkit starts.
+inline constexpr std::array<std::string_view, 6> StartUpPictures = {"Base", "Mascot", "Button", "Nami", "Quest", "C999"};
 
 // A card's record in the card text: line k of card n is line CardRecordLines * n + k.
 inline constexpr int CardRecordLines = 7;

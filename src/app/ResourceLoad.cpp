@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "app/MainUnit.h"
 
 // A missing picture or sound raises; a picture that does not decode leaves an empty bitmap.
@@ -17,6 +19,8 @@ bool TQuorixFM::LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitma
 }
 
 bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
+    if (p_.prefetched)
+        if (const std::optional<bool> ok = p_.prefetched->take(name, bitmap)) return *ok;
     const auto data = p_.resources.open("JPG", name);
     bitmap = plat::Bitmap();
     return plat::decodeJpeg(data, bitmap);

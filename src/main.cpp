@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/Layout.h"
@@ -130,10 +131,11 @@ int main(int argc, char** argv) {
         // An error in start-up is shown, and the window still opens.
         plat::guarded(messages, [&] { form->FormCreate(); });
 
-        window.setWindowIcon(iconFrom(resources));
         if (!window.positioned()) form->CenterOnScreen();
         link.start();
         window.show();
+        // The icon's image decoders load once the window is on its way.
+        QTimer::singleShot(0, &window, [&] { window.setWindowIcon(iconFrom(resources)); });
         if (endAsked) window.close();
 
         const int status = app.exec();

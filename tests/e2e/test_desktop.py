@@ -124,6 +124,9 @@ class StartTest(DesktopTest):
         # Without saved settings the window is centred, 6 pixels above the middle.
         sw, sh = self.desktop.size
         self.assertEqual((x, y), ((sw - w) // 2, (sh - h) // 2 - 6))
+        # The icon comes just after the window: the task bar shows the program's own.
+        icon = lambda: "_NET_WM_ICON(CARDINAL)" in self.desktop.run(["xprop", "-id", str(wid), "_NET_WM_ICON"]).stdout
+        self.assertTrue(desktop.wait_for(icon, 5))
 
     def test_first_picture_shows_base_card_and_labels(self):
         session = self.new_session()

@@ -45,15 +45,17 @@ protected:
 
 TEST_F(QtWindowTest, ADrawingShowsItsPixelsExactlyWhateverItsWidthAndPlace) {
     const plat::Bitmap src = Pattern(40, 8, 7);
-    for (int width = 1; width <= 21; ++width) {
-        const int dx = width % 5, dy = 2 + width, sx = width % 3;
-        window->draw(dx, dy, src, {sx, 1, width, 3});
+    for (int width = 1; width <= 34; ++width) {
+        // Every other drawing ends at the picture's last byte.
+        const bool atEnd = width % 2 == 0;
+        const int dx = width % 5, dy = 2 + width % 21, sx = atEnd ? 40 - width : width % 3, sy = atEnd ? 5 : 1;
+        window->draw(dx, dy, src, {sx, sy, width, 3});
         const QImage shown = Shown();
         for (int y = 0; y < 3; ++y)
             for (int x = -1; x <= width; ++x) {
                 const bool inside = x >= 0 && x < width;
                 if (dx + x < 0) continue;
-                ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, 1 + y) : frame.pixel(dx + x, dy + y))
+                ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, sy + y) : frame.pixel(dx + x, dy + y))
                     << "width " << width << " at " << x << "," << y;
             }
         window->repaint();  // the system's paint: the form's picture everywhere again

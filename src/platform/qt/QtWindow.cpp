@@ -1,5 +1,6 @@
 #include "platform/qt/QtWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #if defined(__x86_64__)
@@ -69,8 +70,15 @@ __attribute__((target("ssse3"))) inline void convertQuad(std::uint32_t* out, con
 __attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out, const std::uint8_t* __restrict in,
                                                          int n, std::size_t readable) {
     auto fits = [readable](int x) { return std::size_t(x) * 3 + 16 <= readable; };
-    int x = 0;
-    for (; x + 4 <= n && fits(x); x += 4) convertQuad(out + x, in + x * 3);
+    // Quads whose 16-byte load stays readable, counted once.
+    const int quads = readable < 16 ? 0 : std::min(n / 4, int((readable - 16) / 12) + 1);
+    int q = 0;
+    for (; q + 2 <= quads; q += 2) {
+        convertQuad(out + 4 * q, in + 12 * q);
+        convertQuad(out + 4 * q + 4, in + 12 * q + 12);
+    }
+    if (q < quads) convertQuad(out + 4 * q, in + 12 * q);
+    const int x = 4 * quads;
     if (x == n) return;
     if (x > 0 && fits(n - 4)) return convertQuad(out + n - 4, in + (n - 4) * 3);
     convertRowPlain(out + x, in + x * 3, n - x);

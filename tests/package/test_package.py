@@ -93,9 +93,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Priority"), "optional")
         depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
         # the fonts by name, the libraries worked out from the binary
-        for package in ("fonts-ipafont-gothic", "libqt6gui6", "libqt6widgets6", "libqt6network6",
+        for package in ("fonts-ipafont-gothic", "libqt6gui6", "libqt6widgets6",
                         "libpulse0", "libjpeg62-turbo", "libc6"):
             self.assertIn(package, depends)
+        # the single instance needs no network library (and its Kerberos and proxy stack)
+        self.assertNotIn("libqt6network6", depends)
 
     def test_desktop_entry_validates(self):
         entry = self.path("usr/share/applications/%s.desktop" % APP_ID)

@@ -105,10 +105,3 @@ TEST_F(QtWindowTest, APictureTakenOfTheWindowShowsWhatTheFormPaints) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QThread>
+
+#include "platform/qt/RaiseListener.h"
+#include "platform/qt/UnixSocket.h"
 
 namespace plat::qt {
 
@@ -40,6 +42,12 @@ QString SingleInstance::privateFolder() {
 
 SingleInstance::SingleInstance() : folder_(privateFolder()) {}
 
+SingleInstance::~SingleInstance() {
+    if (!listener_) return;
+    listener_.reset();
+    ::unlink(socketPath().c_str());
+}
+
 bool SingleInstance::handedOver() {
     if (folder_.isEmpty()) return false;
     lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/velmoracle.lock"));
@@ -61,39 +69,19 @@ bool SingleInstance::handedOver() {
     return false;
 }
 
-bool SingleInstance::askHolderToRaise() {
-    QLocalSocket socket;
-    socket.connectToServer(folder_ + QStringLiteral("/velmoracle.socket"));
-    if (!socket.waitForConnected(AnswerMs)) return false;
-    socket.write("raise\n");
-    socket.waitForBytesWritten(AnswerMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(AnswerMs);
-    return true;
+bool SingleInstance::askHolderToRaise() const {
+    return sendWithin(socketPath(), "raise\n", AnswerMs);
+}
+
+std::string SingleInstance::socketPath() const {
+    return QFile::encodeName(folder_ + QStringLiteral("/velmoracle.socket")).toStdString();
 }
 
 void SingleInstance::listen(std::function<void()> onRaise) {
     if (!lock_ || !lock_->isLocked()) return;
     // Holding the lock, whatever socket is there was left by a copy that ended.
-    const QString name = folder_ + QStringLiteral("/velmoracle.socket");
-    QLocalServer::removeServer(name);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(name)) return;
-    QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this, onRaise] {
-        while (QLocalSocket* s = server_.nextPendingConnection()) {
-            auto request = std::make_shared<QByteArray>();
-            auto read = [s, request, onRaise] {
-                *request += s->readAll();
-                if (request->contains("raise\n")) {
-                    request->clear();
-                    onRaise();
-                }
-            };
-            QObject::connect(s, &QLocalSocket::readyRead, s, read);
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            read();
-        }
-    });
+    Fd listening = listenAt(socketPath());
+    if (listening) listener_ = std::make_unique<RaiseListener>(std::move(listening), std::move(onRaise));
 }
 
 }  // namespace plat::qt

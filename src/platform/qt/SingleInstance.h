@@ -1,18 +1,23 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QString>
 
 namespace plat::qt {
+
+class RaiseListener;
 
 // One running copy per user. The first start takes a lock in a folder of the user's own and
 // listens there; a later start finds the lock taken, asks the holder to come forward and ends.
 class SingleInstance {
 public:
     SingleInstance();
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
     // True when another copy holds the lock; it was asked to raise its window.
     bool handedOver();
     // Listens for later starts; each one calls onRaise.
@@ -23,11 +28,12 @@ public:
     static QString privateFolder();
 
 private:
-    bool askHolderToRaise();
+    bool askHolderToRaise() const;
+    std::string socketPath() const;
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    std::unique_ptr<RaiseListener> listener_;  // after the lock: it goes while the lock is held
 };
 
 }  // namespace plat::qt

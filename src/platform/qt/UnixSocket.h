@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat::qt {
+
+// An owned file descriptor, closed with its owner.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+
+private:
+    int fd_ = -1;
+};
+
+// A non-blocking stream socket listening at path, readable by this user only; a file left at
+// path is replaced. Invalid when the path is too long or cannot be bound.
+Fd listenAt(const std::string& path);
+
+// The next waiting connection, non-blocking; invalid when none waits.
+Fd acceptNext(int listening);
+
+// Connects to path and writes all of bytes within timeoutMs; false when nobody listens, the
+// listener does not take the connection or the bytes in time, or the connection breaks.
+bool sendWithin(const std::string& path, std::string_view bytes, int timeoutMs);
+
+}  // namespace plat::qt

@@ -167,7 +167,10 @@ class Soak:
         for wid in (int(w) for w in out.split()):
             if wid == self.wid:
                 continue
-            info = self.desktop.run(["xwininfo", "-id", str(wid)]).stdout
+            answer = self.desktop.run(["xwininfo", "-id", str(wid)])
+            info = answer.stdout
+            if answer.returncode != 0 or "IsViewable" not in info:  # closed since the search
+                continue
             if "Override Redirect State: yes" in info:  # a menu, a tooltip: closed again
                 self.xdotool("key", "Escape")
                 continue

@@ -57,3 +57,11 @@ void BM_StretchFlipWidth(benchmark::State& state) {
 BENCHMARK(BM_StretchFlipWidth)->Arg(340)->Arg(306)->Arg(264)->Arg(204)->Arg(118)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The window's outline from its mask picture, built at every start.
+void BM_WindowRegion(benchmark::State& state) {
+    plat::Bitmap mask;
+    plat::readBmp(plat::ResourceTable::builtIn().open("BMP", "BaseMsk"), mask);
+    for (auto _ : state) benchmark::DoNotOptimize(MakeWindowRegion(mask, 0).Handle().size());
+}
+BENCHMARK(BM_WindowRegion)->Unit(benchmark::kMicrosecond);

@@ -5,18 +5,24 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Resources.h"
 
 namespace plat {
 
-// JPEG resources decoded on worker threads ahead of their use: the start-up waits for the
-// longest of them, not for each in turn, and they decode while the toolkit starts.
+// JPEG resources decoded ahead of their use, in turn on one worker thread, while the toolkit
+// starts. One thread: several would fight the toolkit over the page tables.
 class JpegPrefetch {
 public:
     JpegPrefetch() = default;
     JpegPrefetch(const ResourceTable& resources, std::span<const std::string_view> names);
+    ~JpegPrefetch();
+    JpegPrefetch(const JpegPrefetch&) = delete;
+    JpegPrefetch& operator=(const JpegPrefetch&) = delete;
 
     // Hands over a prefetched picture, once, with what decodeJpeg would have answered (a
     // missing resource raises here as it would on open); nothing when it was not prefetched.
@@ -27,7 +33,11 @@ private:
         bool ok = false;
         Bitmap bitmap;
     };
+    void decodeAll(const ResourceTable& resources);
+
     std::map<std::string, std::future<Decoded>, std::less<>> pending_;
+    std::vector<std::pair<std::string, std::promise<Decoded>>> jobs_;
+    std::thread worker_;
 };
 
 }  // namespace plat

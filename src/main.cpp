@@ -24,6 +24,7 @@
 #include "platform/pulse/PulseSound.h"
 #include "platform/qt/Display.h"
 #include "platform/qt/EndSignals.h"
+#include "platform/qt/FontConfigWarmUp.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/MenuPeer.h"
 #include "platform/qt/Peers.h"
@@ -82,9 +83,11 @@ int main(int argc, char** argv) {
     }
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::JpegPrefetch pictures(resources, StartUpPictures);
+    plat::qt::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
+    fontConfig.wait();
     plat::qt::substituteFonts();
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;

@@ -8,6 +8,7 @@
 #endif
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -140,9 +141,38 @@ void QtWindow::draw(int dx, int dy, const Bitmap& src, Rect r) {
     if (systemPainter_) return paintBitmap(*systemPainter_, exposed_, target, src, {r.x, r.y});
     // A hidden or minimised window shows the form's picture again when it comes back.
     if (!isVisible()) return;
+    if (drawStraight(target, src, {r.x, r.y})) return;
     drawing_ = Drawing{target, &src, {r.x, r.y}};
     repaint(target);
     drawing_.reset();
+}
+
+// Clear of the child widgets, a drawing needs no paint event: it is converted into the backing
+// store at once, and all of a handler's drawings go to the screen in one flush after it.
+bool QtWindow::drawStraight(const QRect& target, const Bitmap& src, QPoint from) {
+    for (const QObject* o : children())
+        if (const auto* w = qobject_cast<const QWidget*>(o); w && !w->isWindow() && w->isVisible() &&
+                                                            w->geometry().intersects(target))
+            return false;
+    QBackingStore* store = backingStore();
+    if (!store || !windowHandle() || !QRect(QPoint(), store->size()).contains(target)) return false;
+    store->beginPaint(target);
+    QPaintDevice* device = store->paintDevice();
+    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool direct = image && image->devicePixelRatio() == 1 && image->rect().contains(target) &&
+                        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                         image->format() == QImage::Format_ARGB32_Premultiplied);
+    if (direct) convertRect(*image, target.topLeft(), src, QRect(from, target.size()));
+    store->endPaint();
+    if (!direct) return false;
+    if (unflushed_.isEmpty()) QMetaObject::invokeMethod(this, [this] { flushDrawn(); }, Qt::QueuedConnection);
+    unflushed_ += target;
+    return true;
+}
+
+void QtWindow::flushDrawn() {
+    if (isVisible() && windowHandle()) backingStore()->flush(unflushed_, windowHandle());
+    unflushed_ = QRegion();
 }
 
 void QtWindow::setPosition(int left, int top) {

@@ -15,7 +15,7 @@ namespace plat::qt {
 
 // The form's frameless top-level window; it hands its paints, mouse events, keys and close
 // to the window's handlers. Qt's backing store is the window's one picture: a drawing goes
-// straight into it and is shown at once.
+// straight into it and is shown when the running handler is done.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
@@ -60,12 +60,15 @@ private:
         QPoint from;
     };
     void systemPaint(QPainter& painter, const QRegion& exposed);
+    bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
+    void flushDrawn();
     void previewKey(const QKeyEvent& e);
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
     QPainter* systemPainter_ = nullptr;
     QRegion exposed_;
+    QRegion unflushed_;  // drawn into the backing store, not yet sent to the screen
     QPoint origin_;
     bool positioned_ = false;
     bool stayOnTop_ = false;

@@ -162,7 +162,11 @@ class Soak:
     def check_windows(self):
         mains = self.desktop.windows()
         if len(mains) != 1:
-            raise SoakFailure("%d main windows: %s" % (len(mains), mains))
+            self.check_alive()
+            state = self.desktop.run(["xwininfo", "-id", str(self.wid)]).stdout
+            shown = re.findall(r"(Map State: \w+|Absolute upper-left [XY]: +-?\d+)", state)
+            raise SoakFailure("%d main windows: %s; ours: %s, %s" % (len(mains), mains, shown,
+                                                                 self.desktop.window_state(self.wid)))
         out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).stdout
         for wid in (int(w) for w in out.split()):
             if wid == self.wid:

@@ -17,7 +17,7 @@
 #include "platform/DesktopBrowser.h"
 #include "platform/DesktopWallpaper.h"
 #include "platform/Guard.h"
-#include "platform/JpegPrefetch.h"
+#include "platform/PicturePrefetch.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
-    plat::JpegPrefetch pictures(resources, StartUpPictures);
+    plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));

@@ -1,7 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "platform/Resources.h"
 
 // The program's fixed numbers: card count, timing, and the screen map in window pixels.
 
@@ -33,9 +34,11 @@ inline constexpr int IntroCard = 0;
 inline constexpr int BackCard = 999;
 inline constexpr int BackSlot = 0, FaceSlot = 1;
 
-// The pictures every start shows or needs soon, whatever the settings say: worth decoding
-// ahead, while the toolkit starts.
-inline constexpr std::array<std::string_view, 6> StartUpPictures = {"Base", "Mascot", "Button", "Nami", "Quest", "C999"};
+// The pictures every start shows or needs soon, whatever the settings say, in the order it
+// reads them: worth reading ahead, while the toolkit starts.
+inline constexpr std::array<plat::ResourceName, 7> StartUpPictures = {{
+    {"JPG", "Base"}, {"JPG", "Mascot"}, {"BMP", "BaseMsk"}, {"JPG", "Button"}, {"JPG", "Nami"},
+    {"JPG", "Quest"}, {"JPG", "C999"}}};
 
 // A card's record in the card text: line k of card n is line CardRecordLines * n + k.
 inline constexpr int CardRecordLines = 7;

@@ -5,6 +5,8 @@
 // A missing picture or sound raises; a picture that does not decode leaves an empty bitmap.
 
 bool TQuorixFM::LoadBmpResource(const std::string& name, plat::Bitmap& bitmap) {
+    if (p_.prefetched)
+        if (const std::optional<bool> ok = p_.prefetched->take({"BMP", name}, bitmap)) return *ok;
     const auto data = p_.resources.open("BMP", name);
     bitmap = plat::Bitmap();
     return plat::readBmp(data, bitmap);
@@ -20,7 +22,7 @@ bool TQuorixFM::LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitma
 
 bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
     if (p_.prefetched)
-        if (const std::optional<bool> ok = p_.prefetched->take(name, bitmap)) return *ok;
+        if (const std::optional<bool> ok = p_.prefetched->take({"JPG", name}, bitmap)) return *ok;
     const auto data = p_.resources.open("JPG", name);
     bitmap = plat::Bitmap();
     return plat::decodeJpeg(data, bitmap);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/JpegPrefetch.h"
+#include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
@@ -19,7 +19,7 @@ struct Platform {
     Wallpaper& wallpaper;
     const ResourceTable& resources;
     std::string programPath;  // full path of the running program file
-    JpegPrefetch* prefetched = nullptr;  // pictures decoded ahead, taken on first load
+    PicturePrefetch* prefetched = nullptr;  // pictures decoded ahead, taken on first load
 };
 
 }  // namespace plat

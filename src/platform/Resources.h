@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A resource's type and name, as the program's code spells them.
+struct ResourceName {
+    std::string_view type;
+    std::string_view name;
+};
+
 struct ResourceEntry {
     std::string type;  // "JPG", "BMP", "TXT", "WAV", "CURSOR", "ICON"
     std::string name;  // stored in upper case

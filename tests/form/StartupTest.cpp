@@ -179,16 +179,18 @@ TEST_F(Startup, AMissingMascotOrQuestPictureEndsStartUpThere) {
 TEST_F(Startup, PicturesDecodedAheadAreTheFormsOwn) {
     const std::vector<plat::Bitmap> own = {f().BackBuffer, f().MascotImage, f().ButtonImage, f().NamiImage,
                                            f().QuestImage, f().CardImages[BackSlot], Screen()};
-    plat::JpegPrefetch prefetch(plat::ResourceTable::builtIn(), StartUpPictures);
+    const RegionRects outline = f().WindowRegion.Handle();
+    plat::PicturePrefetch prefetch(plat::ResourceTable::builtIn(), StartUpPictures);
     plat::Platform ahead = platform;
     ahead.prefetched = &prefetch;
     CreateOn(ahead);
     const std::vector<plat::Bitmap> taken = {f().BackBuffer, f().MascotImage, f().ButtonImage, f().NamiImage,
                                              f().QuestImage, f().CardImages[BackSlot], Screen()};
     for (std::size_t i = 0; i < own.size(); ++i) EXPECT_TRUE(taken[i] == own[i]) << i;
-    for (std::string_view name : StartUpPictures) {
+    EXPECT_EQ(f().WindowRegion.Handle(), outline);
+    for (const plat::ResourceName& picture : StartUpPictures) {
         plat::Bitmap left;
-        EXPECT_EQ(prefetch.take(name, left), std::nullopt) << name << " was taken at start-up";
+        EXPECT_EQ(prefetch.take(picture, left), std::nullopt) << picture.name << " was taken at start-up";
     }
     form.reset();  // before the platform it was made on
 }

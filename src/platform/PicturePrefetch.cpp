@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/BackgroundThread.h"
+
 namespace plat {
 
 namespace {
@@ -17,7 +19,10 @@ PicturePrefetch::PicturePrefetch(const ResourceTable& resources, std::span<const
         jobs_.emplace_back(picture, std::move(promise));
     }
     try {
-        worker_ = std::thread([this, &resources] { decodeAll(resources); });
+        worker_ = std::thread([this, &resources] {
+            giveWayToMainThread();
+            decodeAll(resources);
+        });
     } catch (const std::system_error&) {
         decodeAll(resources);  // no thread to be had: decoded now, in turn
     }

@@ -4,11 +4,16 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "platform/BackgroundThread.h"
+
 namespace plat::qt {
 
 FontConfigWarmUp::FontConfigWarmUp() {
     try {
-        reading_ = std::thread([] { FcInit(); });
+        reading_ = std::thread([] {
+            giveWayToMainThread();
+            FcInit();
+        });
     } catch (const std::system_error&) {
         // No thread: the toolkit reads them itself when it needs them.
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -173,6 +174,7 @@ public:
     // ---- methods, by concern ----
 
     // Resources (app/ResourceLoad.cpp).
+    std::optional<bool> TakePrefetched(const char* type, const std::string& name, plat::Bitmap& bitmap);
     bool LoadBmpResource(const std::string& name, plat::Bitmap& bitmap);
     bool LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitmap);
     bool LoadJpgResource(const std::string& name, plat::Bitmap& bitmap);

@@ -1,12 +1,18 @@
 #include <optional>
 
 #include "app/MainUnit.h"
+#include "platform/PicturePrefetch.h"
 
 // A missing picture or sound raises; a picture that does not decode leaves an empty bitmap.
 
+// A picture the program decoded ahead is taken as it is; nothing when there is none.
+std::optional<bool> TQuorixFM::TakePrefetched(const char* type, const std::string& name, plat::Bitmap& bitmap) {
+    if (!p_.prefetched) return std::nullopt;
+    return p_.prefetched->take({type, name}, bitmap);
+}
+
 bool TQuorixFM::LoadBmpResource(const std::string& name, plat::Bitmap& bitmap) {
-    if (p_.prefetched)
-        if (const std::optional<bool> ok = p_.prefetched->take({"BMP", name}, bitmap)) return *ok;
+    if (const std::optional<bool> ok = TakePrefetched("BMP", name, bitmap)) return *ok;
     const auto data = p_.resources.open("BMP", name);
     bitmap = plat::Bitmap();
     return plat::readBmp(data, bitmap);
@@ -21,8 +27,7 @@ bool TQuorixFM::LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitma
 }
 
 bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
-    if (p_.prefetched)
-        if (const std::optional<bool> ok = p_.prefetched->take({"JPG", name}, bitmap)) return *ok;
+    if (const std::optional<bool> ok = TakePrefetched("JPG", name, bitmap)) return *ok;
     const auto data = p_.resources.open("JPG", name);
     bitmap = plat::Bitmap();
     return plat::decodeJpeg(data, bitmap);

@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
 
-#include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
 namespace plat {
+
+class PicturePrefetch;
 
 // The services a form is given; the desktop and the tests each supply their own.
 struct Platform {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/PicturePrefetch.h"
+
 using Startup = FormTest;
 
 TEST_F(Startup, FirstFrameShowsBaseCardZeroAndButtonsInTheirStartState) {

@@ -105,16 +105,22 @@ void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
     }
 }
 
-// The backing store's own image when the painter writes straight into it, without scaling.
-QImage* directTarget(QPainter& painter, QPoint& offset) {
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+// The device as an image that rows convert into pixel for pixel: 32-bit, unscaled.
+QImage* convertibleImage(QPaintDevice* device) {
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
-    const QTransform t = painter.deviceTransform();
     const QImage::Format f = image->format();
-    if (image->devicePixelRatio() != 1 || t.type() > QTransform::TxTranslate ||
+    if (image->devicePixelRatio() != 1 ||
         (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied))
         return nullptr;
+    return image;
+}
+
+// The backing store's own image when the painter writes straight into it, without scaling.
+QImage* directTarget(QPainter& painter, QPoint& offset) {
+    QImage* image = convertibleImage(painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr);
+    const QTransform t = painter.deviceTransform();
+    if (!image || t.type() > QTransform::TxTranslate) return nullptr;
     offset = QPoint(int(t.dx()), int(t.dy()));
     return image;
 }
@@ -157,11 +163,8 @@ bool QtWindow::drawStraight(const QRect& target, const Bitmap& src, QPoint from)
     QBackingStore* store = backingStore();
     if (!store || !windowHandle() || !QRect(QPoint(), store->size()).contains(target)) return false;
     store->beginPaint(target);
-    QPaintDevice* device = store->paintDevice();
-    auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool direct = image && image->devicePixelRatio() == 1 && image->rect().contains(target) &&
-                        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
-                         image->format() == QImage::Format_ARGB32_Premultiplied);
+    QImage* image = convertibleImage(store->paintDevice());
+    const bool direct = image && image->rect().contains(target);
     if (direct) convertRect(*image, target.topLeft(), src, QRect(from, target.size()));
     store->endPaint();
     if (!direct) return false;

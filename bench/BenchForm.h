@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/MainUnit.h"
+#include "platform/PicturePrefetch.h"
 #include "platform/fake/Fakes.h"
 
 // A started form on the fake platform (or on a window given), in a program folder of its own.
@@ -23,7 +24,7 @@ public:
         plat::Platform p = fakes.platform(plat::ResourceTable::builtIn(), (dir_ / "velmoracle").string());
         platform_ = std::make_unique<plat::Platform>(plat::Platform{window ? *window : p.window, p.screen, p.clock, p.random,
                                                                     p.sound, p.messages, p.browser, p.wallpaper, p.resources,
-                                                                    p.programPath});
+                                                                    p.programPath, &readAhead_});
         form = std::make_unique<TQuorixFM>(*platform_);
         form->FormCreate();
         form->MarkCardSeen(0, true);
@@ -49,8 +50,17 @@ public:
 
 private:
     std::filesystem::path dir_;
+    plat::PicturePrefetch readAhead_{plat::ResourceTable::builtIn(), {}};  // as the program reads a new face ahead
     std::unique_ptr<plat::Platform> platform_;
 };
+
+// In the program a new face has half a second of steps to be read ahead in; here it gets a few
+// milliseconds, waited out busy: a sleep would let the processor cool and time its waking.
+inline void GiveReadAheadTime() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
 
 // A whole flip, from the press to the new face at full width; reports the mean and the worst step.
 // settle runs after each step: what the window still has to do for it.
@@ -61,6 +71,7 @@ inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<
         b.form->CurrentCard = 1 + int(steps % CardCount);
         b.form->AnimStep = 1000;
         while (b.form->AnimStep != 0) {
+            const bool readsAhead = b.form->AnimStep == StepFlip;
             const auto t0 = std::chrono::steady_clock::now();
             b.step();
             settle();
@@ -68,6 +79,11 @@ inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<
             worst = std::max(worst, us);
             total += us;
             ++steps;
+            if (readsAhead) {
+                state.PauseTiming();
+                GiveReadAheadTime();
+                state.ResumeTiming();
+            }
         }
     }
     state.counters["mean_step_us"] = total / double(steps);

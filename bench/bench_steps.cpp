@@ -12,7 +12,7 @@ void BM_FlipSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_FlipSteps)->Unit(benchmark::kMillisecond);
 
-// One step of the flip, by its value (2005 includes the new face's decode).
+// One step of the flip, by its value (2005 includes the new face's decode: here nothing was read ahead).
 void BM_FlipStep(benchmark::State& state) {
     BenchForm b;
     const int value = int(state.range(0));
@@ -23,6 +23,22 @@ void BM_FlipStep(benchmark::State& state) {
     b.form->AnimStep = 0;
 }
 BENCHMARK(BM_FlipStep)->Arg(1000)->Arg(1003)->Arg(2000)->Arg(2004)->Arg(2005)->Arg(4005)->Unit(benchmark::kMicrosecond);
+
+// Step 2005 as a card change meets it: the new face was read ahead when the change began.
+void BM_FaceShownReadAhead(benchmark::State& state) {
+    BenchForm b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.form->CurrentCard = 1 + b.form->CurrentCard % CardCount;
+        b.form->ReadShownCardAhead();
+        b.form->AnimStep = StepBackShown;
+        GiveReadAheadTime();
+        state.ResumeTiming();
+        b.step();
+    }
+    b.form->AnimStep = 0;
+}
+BENCHMARK(BM_FaceShownReadAhead)->Unit(benchmark::kMicrosecond);
 
 // An idle step: the mascot and a light frame.
 void BM_IdleStep(benchmark::State& state) {

@@ -178,6 +178,7 @@ public:
     bool LoadBmpResource(const std::string& name, plat::Bitmap& bitmap);
     bool LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitmap);
     bool LoadJpgResource(const std::string& name, plat::Bitmap& bitmap);
+    void ReadJpgResourceAhead(const std::string& name);
     bool LoadTextResource(const std::string& name, plat::StringList& list);
     void LoadWaveResource(const std::string& name, int index);
 
@@ -236,8 +237,11 @@ public:
     void DisableFortuneButton(bool draw);
 
     // Card face (view/CardFace.cpp).
+    std::string CardPictureName(int number, int slot) const;
+    int ShownCardNumber(int number) const;
     void LoadCardImage(int number, int slot);
     void LoadShownCard(int number);
+    void ReadShownCardAhead();
     void DrawCardScaled(int slot, int percent, bool flush);
     void ShowCardInfo(int number);
     void ShowCardLabels(bool visible);

@@ -33,6 +33,11 @@ bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
     return plat::decodeJpeg(data, bitmap);
 }
 
+// The decode runs beside the steps, so that the one that shows the picture need not wait for it.
+void TQuorixFM::ReadJpgResourceAhead(const std::string& name) {
+    if (p_.prefetched) p_.prefetched->readAhead({"JPG", name});
+}
+
 bool TQuorixFM::LoadTextResource(const std::string& name, plat::StringList& list) {
     list.clear();
     const plat::ResourceEntry* entry = p_.resources.find("TXT", name);

@@ -2,8 +2,8 @@
 
 namespace plat {
 
-// Called first on a thread that works beside the user interface during start-up: it gives
-// way to the main thread, whose window the user is waiting for.
+// Called first on a thread that works beside the user interface: it gives way to the main
+// thread, whose window and steps the user is waiting for.
 void giveWayToMainThread();
 
 }  // namespace plat

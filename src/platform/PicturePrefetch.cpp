@@ -1,5 +1,6 @@
 #include "platform/PicturePrefetch.h"
 
+#include <cctype>
 #include <system_error>
 
 #include "platform/BackgroundThread.h"
@@ -8,41 +9,70 @@ namespace plat {
 
 namespace {
 
-std::string keyOf(ResourceName p) { return std::string(p.type) + '/' + std::string(p.name); }
+// Resource names are found without regard to case.
+std::string keyOf(ResourceName p) {
+    std::string key = std::string(p.type) + '/' + std::string(p.name);
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
 
 }  // namespace
 
-PicturePrefetch::PicturePrefetch(const ResourceTable& resources, std::span<const ResourceName> pictures) {
-    for (const ResourceName& picture : pictures) {
-        std::promise<Decoded> promise;
-        pending_.emplace(keyOf(picture), promise.get_future());
-        jobs_.emplace_back(picture, std::move(promise));
-    }
+PicturePrefetch::PicturePrefetch(const ResourceTable& resources, std::span<const ResourceName> pictures)
+    : resources_(resources) {
+    for (const ResourceName& picture : pictures) queue(picture);
     try {
-        worker_ = std::thread([this, &resources] {
-            giveWayToMainThread();
-            decodeAll(resources);
-        });
+        worker_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
-        decodeAll(resources);  // no thread to be had: decoded now, in turn
-    }
-}
-
-void PicturePrefetch::decodeAll(const ResourceTable& resources) {
-    for (auto& [picture, promise] : jobs_) {
-        try {
-            Decoded d;
-            const std::span<const std::uint8_t> data = resources.open(picture.type, picture.name);
-            d.ok = picture.type == "BMP" ? readBmp(data, d.bitmap) : decodeJpeg(data, d.bitmap);
-            promise.set_value(std::move(d));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
+        // No thread to be had: decoded now, in turn; nothing is read ahead later.
+        for (Job& job : jobs_) decode(job);
+        jobs_.clear();
     }
 }
 
 PicturePrefetch::~PicturePrefetch() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
     if (worker_.joinable()) worker_.join();
+}
+
+void PicturePrefetch::queue(ResourceName picture) {
+    Job job{std::string(picture.type), std::string(picture.name), {}};
+    pending_.insert_or_assign(keyOf(picture), job.promise.get_future());
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void PicturePrefetch::work() {
+    giveWayToMainThread();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        decode(job);
+    }
+}
+
+void PicturePrefetch::decode(Job& job) const {
+    try {
+        Decoded d;
+        const std::span<const std::uint8_t> data = resources_.open(job.type, job.name);
+        d.ok = job.type == "BMP" ? readBmp(data, d.bitmap) : decodeJpeg(data, d.bitmap);
+        job.promise.set_value(std::move(d));
+    } catch (...) {
+        job.promise.set_exception(std::current_exception());
+    }
 }
 
 std::optional<bool> PicturePrefetch::take(ResourceName picture, Bitmap& out) {
@@ -53,6 +83,14 @@ std::optional<bool> PicturePrefetch::take(ResourceName picture, Bitmap& out) {
     Decoded d = decoding.get();
     out = std::move(d.bitmap);
     return d.ok;
+}
+
+void PicturePrefetch::readAhead(ResourceName picture) {
+    if (!worker_.joinable()) return;
+    const std::string key = keyOf(picture);
+    if (key != askedAhead_) pending_.erase(askedAhead_);
+    askedAhead_ = key;
+    if (!pending_.contains(key)) queue(picture);
 }
 
 }  // namespace plat

@@ -1,24 +1,24 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Resources.h"
 
 namespace plat {
 
-// Picture resources ("JPG" or "BMP") read ahead of their use, in turn on one worker thread,
-// while the toolkit starts. One thread: several would slow the toolkit's own start.
+// Picture resources ("JPG" or "BMP") read ahead of their use, in turn on one worker thread:
+// those of start-up while the toolkit starts, later one at a time as the form asks. One
+// thread: several would slow the toolkit's own start.
 class PicturePrefetch {
 public:
-    PicturePrefetch() = default;
     PicturePrefetch(const ResourceTable& resources, std::span<const ResourceName> pictures);
     ~PicturePrefetch();
     PicturePrefetch(const PicturePrefetch&) = delete;
@@ -28,16 +28,32 @@ public:
     // answered (a missing resource raises here as it would on open); nothing when it was not
     // prefetched.
     std::optional<bool> take(ResourceName picture, Bitmap& out);
+    // Starts reading one more picture, for a take soon. The one asked for before, if it was
+    // not taken, is dropped: a bitmap nobody takes would be held for good.
+    void readAhead(ResourceName picture);
 
 private:
     struct Decoded {
         bool ok = false;
         Bitmap bitmap;
     };
-    void decodeAll(const ResourceTable& resources);
+    struct Job {
+        std::string type, name;
+        std::promise<Decoded> promise;
+    };
+    void queue(ResourceName picture);
+    void work();
+    void decode(Job& job) const;
 
+    const ResourceTable& resources_;
+    // Used by the asking thread only.
     std::map<std::string, std::future<Decoded>, std::less<>> pending_;
-    std::vector<std::pair<ResourceName, std::promise<Decoded>>> jobs_;
+    std::string askedAhead_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
     std::thread worker_;
 };
 

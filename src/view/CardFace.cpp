@@ -13,12 +13,20 @@ const std::string& UnseenReading() {
 }
 }  // namespace
 
+std::string TQuorixFM::CardPictureName(int number, int slot) const {
+    const std::string name = "C" + IntToZeroStr(number, 3);
+    return slot == FaceSlot && HiddenShown ? "h" + name : name;
+}
+
+// A card not met yet shows as the introduction.
+int TQuorixFM::ShownCardNumber(int number) const {
+    return number > IntroCard && number < BackCard && !Seen.at(std::size_t(number)) ? IntroCard : number;
+}
+
 void TQuorixFM::LoadCardImage(int number, int slot) {
     plat::Bitmap& image = CardImages.at(std::size_t(slot));
     image = plat::Bitmap();
-    std::string name = "C" + IntToZeroStr(number, 3);
-    if (slot == FaceSlot && HiddenShown) name = "h" + name;
-    LoadJpgResource(name, image);
+    LoadJpgResource(CardPictureName(number, slot), image);
     CardGeometryRecord& g = CardGeometry[std::size_t(slot)];
     g.CardW = image.width();
     g.CardH = image.height();
@@ -27,10 +35,10 @@ void TQuorixFM::LoadCardImage(int number, int slot) {
     g.CardY = (CardAreaH - g.CardH) / 2 + CardAreaY;
 }
 
-void TQuorixFM::LoadShownCard(int number) {
-    if (number > IntroCard && number < BackCard && !Seen.at(std::size_t(number))) number = IntroCard;
-    LoadCardImage(number, FaceSlot);
-}
+void TQuorixFM::LoadShownCard(int number) { LoadCardImage(ShownCardNumber(number), FaceSlot); }
+
+// Called as a card change begins: its new face is loaded when the back is shown.
+void TQuorixFM::ReadShownCardAhead() { ReadJpgResourceAhead(CardPictureName(ShownCardNumber(CurrentCard), FaceSlot)); }
 
 void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     const CardGeometryRecord& g = CardGeometry.at(std::size_t(slot));

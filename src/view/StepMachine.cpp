@@ -83,6 +83,7 @@ void TQuorixFM::AnimateStep() {
     }
     case StepResume:
         HiddenShown = false;
+        ReadShownCardAhead();
         FlushLightArea();
         SetStarPos(SavedStarX, SavedStarY);
         DrawCardScaled(FaceSlot, 90, true);
@@ -90,6 +91,7 @@ void TQuorixFM::AnimateStep() {
         break;
     case StepFlip:
         if (!HiddenToggling) HiddenShown = false;
+        ReadShownCardAhead();
         FlushLightArea();
         DrawCardScaled(FaceSlot, 90, true);
         ++AnimStep;

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "FormFixture.h"
+#include "platform/PicturePrefetch.h"
 
 namespace {
 
@@ -233,5 +236,61 @@ TEST_F(Flipping, MissingPictureIsToldOnceAndTheChangeStillEnds) {
         StepUntilIdle();
         ExpectCardOnWindow(Decoded("C004"), 100);
         EXPECT_EQ(fakes.messages.messages.size(), 1u);
+    }
+}
+
+// The new face is read ahead as the change begins, and the back turns to that same picture:
+// a card met, a hidden illustration, a card after one, a card not met yet.
+TEST_F(Flipping, NewFaceReadAheadIsThePictureTheBackTurnsTo) {
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        const char* face;
+    } cases[] = {
+        {"drawn", [this] { SeeAll(); DrawRandom(6); }, "C006"},
+        {"hidden",
+         [this] {
+             SeeAll();
+             DrawRandom(5);
+             StepUntilIdle();
+             PressButton(HiddenButton);
+         },
+         "HC005"},
+        {"after a hidden one",
+         [this] {
+             SeeAll();
+             DrawRandom(5);
+             StepUntilIdle();
+             PressButton(HiddenButton);
+             StepUntilIdle();
+             DrawRandom(1);
+         },
+         "C001"},
+        {"not met",
+         [this] {
+             f().ResumeCard = 4;
+             f().PopSaigenClick();
+         },
+         "C000"},
+    };
+    for (const auto& c : cases) {
+        for (const bool takeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (takeFirst ? ", taken by the test" : ""));
+            plat::PicturePrefetch ahead(plat::ResourceTable::builtIn(), {});
+            plat::Platform on = platform;
+            on.prefetched = &ahead;
+            CreateOn(on);
+            c.start();
+            Step();
+            plat::Bitmap read;
+            if (takeFirst) {
+                ASSERT_EQ(ahead.take({"JPG", c.face}, read), std::optional<bool>(true));
+                EXPECT_TRUE(read == Decoded(c.face));
+            }
+            StepUntilIdle();
+            EXPECT_TRUE(f().CardImages[FaceSlot] == Decoded(c.face));
+            EXPECT_EQ(ahead.take({"JPG", c.face}, read), std::nullopt) << "left untaken";
+            form.reset();  // before the platform it was made on
+        }
     }
 }

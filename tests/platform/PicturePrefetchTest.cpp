@@ -55,3 +55,27 @@ TEST(PicturePrefetch, HandsOverWhatADecodeWouldGive) {
     EXPECT_EQ(prefetch.take({"JPG", "Good"}, got), std::nullopt) << "handed over once";
     EXPECT_EQ(prefetch.take({"JPG", "Other"}, got), std::nullopt);
 }
+
+// Pictures asked for later come from the same worker; of those, only the last one asked for
+// is kept waiting for its take.
+TEST(PicturePrefetch, ReadsAheadTheLastPictureAskedFor) {
+    const std::vector<std::uint8_t> small = greyJpeg(5, 4), large = greyJpeg(12, 9);
+    const plat::ResourceTable table({{"JPG", "SMALL", small}, {"JPG", "LARGE", large}});
+    plat::PicturePrefetch prefetch(table, {});
+    Bitmap got;
+    EXPECT_EQ(prefetch.take({"JPG", "Small"}, got), std::nullopt) << "nothing asked for yet";
+
+    prefetch.readAhead({"JPG", "small"});
+    ASSERT_EQ(prefetch.take({"JPG", "SMALL"}, got), std::optional<bool>(true)) << "names regardless of case";
+    EXPECT_EQ(got.width(), 5);
+
+    prefetch.readAhead({"JPG", "Small"});
+    prefetch.readAhead({"JPG", "Small"});
+    prefetch.readAhead({"JPG", "Large"});
+    EXPECT_EQ(prefetch.take({"JPG", "Small"}, got), std::nullopt) << "dropped when another was asked for";
+    ASSERT_EQ(prefetch.take({"JPG", "Large"}, got), std::optional<bool>(true));
+    EXPECT_EQ(got.width(), 12);
+
+    prefetch.readAhead({"JPG", "Missing"});
+    EXPECT_THROW(prefetch.take({"JPG", "Missing"}, got), plat::EResNotFound);
+}

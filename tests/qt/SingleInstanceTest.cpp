@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -138,6 +139,21 @@ TEST_F(SingleInstanceTest, AClientThatSaysNothingHoldsUpNoOther) {
     EXPECT_TRUE(Settle([&] { return raises == 1; }));
     silent.write("raise\n");
     EXPECT_TRUE(Settle([&] { return raises == 2; }));
+}
+
+// The raise is handed to the event loop: the window may only be touched from there.
+TEST_F(SingleInstanceTest, ARaiseIsCalledOnTheEventLoopsThread) {
+    first = std::make_unique<plat::qt::SingleInstance>();
+    ASSERT_FALSE(first->handedOver());
+    std::thread::id calledOn;
+    first->listen([&] {
+        calledOn = std::this_thread::get_id();
+        ++raises;
+    });
+    Client client(socketPath);
+    client.write("raise\n");
+    ASSERT_TRUE(Settle([&] { return raises == 1; }));
+    EXPECT_EQ(calledOn, std::this_thread::get_id());
 }
 
 TEST_F(SingleInstanceTest, ALaterStartHandsOverThroughASocketOnlyTheUserCanUse) {

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <QSocketNotifier>
 
 namespace plat::qt {
 
@@ -15,7 +14,7 @@ namespace {
 constexpr int Ends[] = {SIGTERM, SIGINT, SIGHUP};
 int pipeEnds[2] = {-1, -1};
 
-// Only what is safe inside a signal handler: one byte into the pipe.
+// Only what is safe inside a signal handler: one byte into the pipe, never waiting.
 void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
@@ -31,29 +30,45 @@ void handle(void (*handler)(int)) {
     for (int s : Ends) sigaction(s, &action, nullptr);
 }
 
+void closePipe() {
+    for (int& end : pipeEnds) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
+}
+
 }  // namespace
 
 EndSignals::EndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::arrived);
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+    ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+    try {
+        waiter_ = std::thread([this] { wait(); });
+    } catch (const std::system_error&) {
+        closePipe();  // the signals keep their default: the process ends on the spot
+        return;
+    }
     handle(onSignal);
 }
 
 EndSignals::~EndSignals() {
-    if (!notifier_) return;
+    if (!waiter_.joinable()) return;
     handle(SIG_DFL);
-    delete notifier_;
-    ::close(pipeEnds[0]);
+    // The closed end is the waiter's cue to stop.
     ::close(pipeEnds[1]);
-    pipeEnds[0] = pipeEnds[1] = -1;
+    pipeEnds[1] = -1;
+    waiter_.join();
+    closePipe();
 }
 
-void EndSignals::arrived() {
-    char bytes[16];
-    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
+void EndSignals::wait() {
+    for (;;) {
+        char byte;
+        const ssize_t n = ::read(pipeEnds[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        QMetaObject::invokeMethod(this, [this] { if (onEnd_) onEnd_(); }, Qt::QueuedConnection);
     }
-    if (onEnd_) onEnd_();
 }
 
 }  // namespace plat::qt

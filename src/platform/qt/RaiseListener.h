@@ -1,18 +1,20 @@
 #pragma once
+#include <atomic>
 #include <functional>
-#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QObject>
 
 #include "platform/qt/UnixSocket.h"
 
-class QSocketNotifier;
-
 namespace plat::qt {
 
-// Takes connections on a listening socket from the event loop; every "raise\n" that arrives
-// on one of them calls onRaise. A connection that stays silent holds nothing up.
+// Takes connections on a listening socket; every "raise\n" that arrives on one of them calls
+// onRaise on the event loop. A connection that stays silent holds nothing up. The socket is
+// watched on a thread of its own: the event loop, woken a hundred times a second by the form's
+// timer, has no descriptor of it to look at each time.
 class RaiseListener {
 public:
     RaiseListener(Fd listening, std::function<void()> onRaise);
@@ -23,19 +25,19 @@ public:
 private:
     struct Connection {
         Fd fd;
-        QSocketNotifier* notifier = nullptr;
         std::string pending;
     };
 
-    void acceptWaiting();
-    void readFrom(int fd);
+    void watch();
+    bool readFrom(Connection& connection);
     void answer(Connection& connection);
-    void drop(int fd);
 
     Fd listening_;
     std::function<void()> onRaise_;
-    QObject notifiers_;  // parent of every notifier: those left are deleted with the listener
-    std::map<int, Connection> connections_;
+    QObject loop_;  // on the event loop's thread: what the watcher hands over runs there
+    std::atomic<bool> stopping_ = false;
+    std::vector<Connection> connections_;  // the watcher's own
+    std::thread watcher_;
 };
 
 }  // namespace plat::qt

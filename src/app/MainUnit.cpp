@@ -86,7 +86,6 @@ void TQuorixFM::FormCreate() {
     Locations = plat::locate(p_.programPath);
 
     InitButtonTable(ButtonTable);
-    DetectBrowser();
     LoadSounds();
     SparkVertRect = {1, 0, 1, 3};
     SparkHorzRect = {0, 1, 3, 1};

@@ -120,6 +120,7 @@ public:
     TRegion WindowRegion;
     plat::BrowserCommand BrowserPath;  // the desktop's web browser; empty: the default action
     std::future<plat::BrowserCommand> BrowserLookup;  // until BrowserPath holds its answer
+    bool BrowserAsked = false;
     plat::Bitmap BackBuffer;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;

@@ -1,14 +1,18 @@
 #include "app/MainUnit.h"
 
-// The desktop is asked once; a browser set up later is not noticed until the next start.
-// Its answer takes child processes and tens of milliseconds, so the window opens meanwhile
-// and the answer is waited for when the page is first opened.
+// The desktop is asked once, when the page is first wanted; a browser set up later is not
+// noticed until the next start. Its answer takes child processes and tens of milliseconds of
+// both processors, so it is not asked while the window opens: it is asked as the page button
+// goes down and waited for when the page opens, a few steps later.
 void TQuorixFM::DetectBrowser() {
+    if (BrowserAsked) return;
+    BrowserAsked = true;
     BrowserLookup = std::async(std::launch::async | std::launch::deferred,
                                [&browser = p_.browser] { return browser.findBrowser(); });
 }
 
 const plat::BrowserCommand& TQuorixFM::Browser() {
+    DetectBrowser();
     if (BrowserLookup.valid()) BrowserPath = BrowserLookup.get();
     return BrowserPath;
 }

@@ -84,6 +84,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
         if (t[HomePageButton].State != FaceEnabled) return;
         DrawButton(HomePageButton, FacePressed);
         PlaySoundIndex(SoundClick);
+        DetectBrowser();
         AnimStep = StepWebPage;
         return;
     }

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(CreatorLink, PageOpensWithTheBrowserTheDesktopNamesAtStartUp) {
+TEST_F(CreatorLink, PageOpensWithTheBrowserTheDesktopNames) {
     const std::string site = "https://example.org/";
     const std::string longPage = site + std::string(300 - site.size(), 'p');
     const struct Case {
@@ -84,6 +84,18 @@ TEST_F(CreatorLink, PageOpensWithTheBrowserTheDesktopNamesAtStartUp) {
         EXPECT_EQ(runner.started, (std::vector<Args>{c.started, c.started}));
         EXPECT_EQ(runner.ran, c.asked) << "asked once";
     }
+}
+
+// Asking the desktop starts child processes: a start and a rest do not ask, the page button does.
+TEST_F(CreatorLink, TheDesktopIsAskedOnlyWhenThePageIsWanted) {
+    Associate();
+    CreateOn(onDesktop);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_TRUE(runner.ran.empty());
+    SetPage("https://example.org/a");
+    OpenPage();
+    EXPECT_EQ(runner.ran, std::vector<Args>{httpsQuery});
+    EXPECT_EQ(runner.started, (std::vector<Args>{{"web", "--new", "https://example.org/a"}}));
 }
 
 // The desktop's answer can take long; the window opens without it, and the first press on the

@@ -1,28 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <functional>
 #include <thread>
 
-#include <QCoreApplication>
-
+#include "Settle.h"
 #include "platform/qt/EndSignals.h"
-
-namespace {
-
-// Runs the event loop until done() holds, for at most five seconds.
-bool Settle(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-}  // namespace
 
 // Every end signal, each time it comes, is one call on the event loop's thread, and the
 // process goes on.

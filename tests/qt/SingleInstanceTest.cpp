@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "Settle.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace {
@@ -31,17 +30,6 @@ std::vector<int> OpenFds() {
     std::erase(fds, dirfd(dir));
     closedir(dir);
     return fds;
-}
-
-// Runs the event loop until done() holds; false when it never did.
-bool Settle(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(1000);
-    }
-    return true;
 }
 
 // A plain client, as another program could be.

@@ -1,0 +1,17 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <QCoreApplication>
+
+// Runs the event loop until done() holds, for at most five seconds; false when it never did.
+inline bool Settle(const std::function<bool()>& done) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > bound) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}

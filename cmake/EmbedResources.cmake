@@ -4,7 +4,8 @@ function(embed_resources target dir)
   set(manifest ${dir}/manifest.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
   file(STRINGS ${manifest} lines ENCODING UTF-8)
-  set(asm "    .section .rodata\n")
+  # Page-aligned at both ends, so that the pages the resources lie on hold nothing else.
+  set(asm "    .section .rodata\n    .balign 4096\nvmres_begin:\n")
   set(decls "")
   set(rows "")
   set(files "")
@@ -28,6 +29,7 @@ function(embed_resources target dir)
     string(APPEND rows "        {\"${type}\", \"${name}\", {vmres_${i}, std::size_t(vmres_${i}_end - vmres_${i})}},\n")
     math(EXPR i "${i} + 1")
   endforeach()
+  string(APPEND asm "    .balign 4096\nvmres_end:\n    .globl vmres_begin, vmres_end\n")
   string(APPEND asm "    .section .note.GNU-stack,\"\",@progbits\n")
   set(gen ${CMAKE_CURRENT_BINARY_DIR}/${target})
   file(CONFIGURE OUTPUT ${gen}/resources.S CONTENT "${asm}" @ONLY)
@@ -37,11 +39,12 @@ function(embed_resources target dir)
 #include \"platform/Resources.h\"
 
 extern \"C\" {
+extern const std::uint8_t vmres_begin[], vmres_end[];
 ${decls}}
 
 const plat::ResourceTable& plat::ResourceTable::builtIn() {
     static const ResourceTable table({
-${rows}    });
+${rows}    }, {vmres_begin, std::size_t(vmres_end - vmres_begin)});
     return table;
 }
 " @ONLY)

@@ -137,8 +137,12 @@ int main(int argc, char** argv) {
         if (!window.positioned()) form->CenterOnScreen();
         link.start();
         window.show();
-        // The icon's image decoders load once the window is on its way.
-        QTimer::singleShot(0, &window, [&] { window.setWindowIcon(iconFrom(resources)); });
+        // The icon's image decoders load once the window is on its way; then start-up has read
+        // all it reads of the resources.
+        QTimer::singleShot(0, &window, [&] {
+            window.setWindowIcon(iconFrom(resources));
+            resources.releasePages();
+        });
         if (endAsked) window.close();
 
         const int status = app.exec();

@@ -13,9 +13,7 @@ std::optional<bool> TQuorixFM::TakePrefetched(const char* type, const std::strin
 
 bool TQuorixFM::LoadBmpResource(const std::string& name, plat::Bitmap& bitmap) {
     if (const std::optional<bool> ok = TakePrefetched("BMP", name, bitmap)) return *ok;
-    const auto data = p_.resources.open("BMP", name);
-    bitmap = plat::Bitmap();
-    return plat::readBmp(data, bitmap);
+    return plat::readPicture(p_.resources, {"BMP", name}, bitmap);
 }
 
 bool TQuorixFM::LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitmap) {
@@ -28,9 +26,7 @@ bool TQuorixFM::LoadBmpResourceCopy(const std::string& name, plat::Bitmap& bitma
 
 bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
     if (const std::optional<bool> ok = TakePrefetched("JPG", name, bitmap)) return *ok;
-    const auto data = p_.resources.open("JPG", name);
-    bitmap = plat::Bitmap();
-    return plat::decodeJpeg(data, bitmap);
+    return plat::readPicture(p_.resources, {"JPG", name}, bitmap);
 }
 
 // The decode runs beside the steps, so that the one that shows the picture need not wait for it.

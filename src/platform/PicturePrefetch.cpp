@@ -18,6 +18,14 @@ std::string keyOf(ResourceName p) {
 
 }  // namespace
 
+bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out) {
+    const std::span<const std::uint8_t> data = resources.open(picture.type, picture.name);
+    out = Bitmap();
+    const bool ok = picture.type == "BMP" ? readBmp(data, out) : decodeJpeg(data, out);
+    resources.releasePages();
+    return ok;
+}
+
 PicturePrefetch::PicturePrefetch(const ResourceTable& resources, std::span<const ResourceName> pictures)
     : resources_(resources) {
     for (const ResourceName& picture : pictures) queue(picture);
@@ -67,8 +75,7 @@ void PicturePrefetch::work() {
 void PicturePrefetch::decode(Job& job) const {
     try {
         Decoded d;
-        const std::span<const std::uint8_t> data = resources_.open(job.type, job.name);
-        d.ok = job.type == "BMP" ? readBmp(data, d.bitmap) : decodeJpeg(data, d.bitmap);
+        d.ok = readPicture(resources_, {job.type, job.name}, d.bitmap);
         job.promise.set_value(std::move(d));
     } catch (...) {
         job.promise.set_exception(std::current_exception());

@@ -14,6 +14,10 @@
 
 namespace plat {
 
+// A picture resource, "JPG" (through libjpeg) or "BMP", decoded; false and an empty bitmap on
+// bad data; EResNotFound when there is no such resource. The resources' pages are released after.
+bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out);
+
 // Picture resources ("JPG" or "BMP") read ahead of their use, in turn on one worker thread:
 // those of start-up while the toolkit starts, later one at a time as the form asks. One
 // thread: several would slow the toolkit's own start.
@@ -24,9 +28,8 @@ public:
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
 
-    // Hands over a prefetched picture, once, with what decodeJpeg or readBmp would have
-    // answered (a missing resource raises here as it would on open); nothing when it was not
-    // prefetched.
+    // Hands over a prefetched picture, once, with what readPicture would have answered (a
+    // missing resource raises here); nothing when it was not prefetched.
     std::optional<bool> take(ResourceName picture, Bitmap& out);
     // Starts reading one more picture, for a take soon. The one asked for before, if it was
     // not taken, is dropped: a bitmap nobody takes would be held for good.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+
 namespace plat {
 
 namespace {
@@ -23,6 +25,12 @@ const ResourceEntry* ResourceTable::find(std::string_view type, std::string_view
 std::span<const std::uint8_t> ResourceTable::open(std::string_view type, std::string_view name) const {
     if (const ResourceEntry* e = find(type, name)) return e->data;
     throw EResNotFound("Resource " + std::string(name) + " of type " + std::string(type) + " not found");
+}
+
+void ResourceTable::releasePages() const {
+    // The file's bytes begin and end on page boundaries.
+    if (!fileBytes_.empty())
+        madvise(const_cast<std::uint8_t*>(fileBytes_.data()), fileBytes_.size(), MADV_DONTNEED);
 }
 
 }  // namespace plat

@@ -29,7 +29,9 @@ struct ResourceEntry {
 class ResourceTable {
 public:
     ResourceTable() = default;
-    explicit ResourceTable(std::vector<ResourceEntry> entries) : entries_(std::move(entries)) {}
+    // fileBytes: where the entries' bytes lie as pages mapped from the program file, if they do.
+    explicit ResourceTable(std::vector<ResourceEntry> entries, std::span<const std::uint8_t> fileBytes = {})
+        : entries_(std::move(entries)), fileBytes_(fileBytes) {}
 
     // The resources compiled into this executable from resources/manifest.txt.
     static const ResourceTable& builtIn();
@@ -37,11 +39,16 @@ public:
     const ResourceEntry* find(std::string_view type, std::string_view name) const;
     // Raises EResNotFound when there is no such resource.
     std::span<const std::uint8_t> open(std::string_view type, std::string_view name) const;
+    // The program-file pages that reading the resources brought into the process leave it
+    // again: a picture once decoded, a text once taken in, is not read twice soon, and the kernel
+    // brings in its neighbours' pages with it. They come back from the file when touched.
+    void releasePages() const;
 
     const std::vector<ResourceEntry>& entries() const { return entries_; }
 
 private:
     std::vector<ResourceEntry> entries_;
+    std::span<const std::uint8_t> fileBytes_;
 };
 
 }  // namespace plat

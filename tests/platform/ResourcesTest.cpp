@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/Bitmap.h"
+#include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
 
 using plat::ResourceTable;
@@ -14,6 +21,23 @@ const std::uint8_t basePicture[] = {'b'};
 
 ResourceTable table() {
     return ResourceTable({{"TXT", "CARDT", cardText}, {"JPG", "BASE", basePicture}, {"JPG", "C000", basePicture}});
+}
+
+const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+
+// Whether the page under p is in this process's memory (the present bit of its page map entry).
+bool mapped(const std::uint8_t* p) {
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    std::uint64_t entry = 0;
+    const bool read = pread(fd, &entry, sizeof entry, off_t(std::uintptr_t(p) / page * sizeof entry)) == sizeof entry;
+    close(fd);
+    return read && entry >> 63;
+}
+
+std::size_t mappedPages(std::span<const std::uint8_t> data) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < data.size(); at += page) n += mapped(data.data() + at);
+    return n;
 }
 
 }  // namespace
@@ -43,4 +67,32 @@ TEST(ResourceTable, OpeningAMissingResourceRaises) {
     } catch (const plat::EResNotFound& e) {
         EXPECT_EQ(std::string(e.what()), "Resource Nope of type TXT not found");
     }
+}
+
+// Bytes once read leave the process with their neighbours, whether a picture's decode or the
+// end of start-up lets them go, and read the same when touched again.
+TEST(ResourceTable, ReleasedPagesLeaveTheProcessAndReadTheSameAgain) {
+    const ResourceTable& builtIn = ResourceTable::builtIn();
+    const std::span<const std::uint8_t> base = builtIn.open("JPG", "BASE"), mascot = builtIn.open("JPG", "MASCOT");
+    const std::vector<std::uint8_t> baseBytes(base.begin(), base.end()), mascotBytes(mascot.begin(), mascot.end());
+    ASSERT_EQ(mappedPages(base), (base.size() + page - 1) / page) << "reading brought them in";
+
+    builtIn.releasePages();
+    EXPECT_EQ(mappedPages(base), 0u);
+    EXPECT_EQ(mappedPages(mascot), 0u);
+    EXPECT_TRUE(std::equal(base.begin(), base.end(), baseBytes.begin()));
+
+    plat::Bitmap picture;
+    ASSERT_TRUE(plat::readPicture(builtIn, {"JPG", "Mascot"}, picture));
+    EXPECT_EQ(picture.width(), 936);
+    EXPECT_EQ(mappedPages(mascot), 0u) << "a decoded picture lets its bytes go";
+    EXPECT_TRUE(std::equal(mascot.begin(), mascot.end(), mascotBytes.begin()));
+}
+
+// Bytes that are not the program file's, a test's say, are the table's owner's to keep.
+TEST(ResourceTable, BytesOfItsOwnerAreLeftAsTheyAre) {
+    const std::vector<std::uint8_t> bytes(3 * page, 0x5A);
+    const ResourceTable t({{"JPG", "BASE", bytes}});
+    t.releasePages();
+    EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), 0x5A)), bytes.size());
 }

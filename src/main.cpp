@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures come and go whole. glibc's own threshold moves up with the first large block
+    // freed, and the pictures after it would stay in the heap when freed: it stays put.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     plat::qt::preferX11();
     if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {

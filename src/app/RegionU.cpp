@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
-#include <sstream>
+#include <istream>
 
 #include "platform/LittleEndian.h"
 
@@ -97,24 +97,35 @@ RegionRects TRegion::CopyHandle() const {
 }
 
 void TRegion::LoadFromStream(std::istream& stream) {
+    LoadFromReader([&stream](std::uint8_t* to, std::size_t n) { return readExactly(stream, to, n); });
+}
+
+void TRegion::LoadFromReader(const std::function<bool(std::uint8_t* to, std::size_t n)>& read) {
     std::vector<std::uint8_t> buffer(HeaderSize + PieceRects * RectSize);
-    if (!readExactly(stream, buffer.data(), HeaderSize)) RaiseRgnError(RgnMessage::LoadCannotCreate);
+    if (!read(buffer.data(), HeaderSize)) RaiseRgnError(RgnMessage::LoadCannotCreate);
     patchField(buffer, 12, 0);
     RegionRects result = NewEmptyRegion();
     for (std::uint32_t remaining = plat::u32(buffer, 8); remaining > 0;) {
         const std::uint32_t n = std::min(remaining, PieceRects);
         patchField(buffer, 8, n);
-        if (!readExactly(stream, buffer.data() + HeaderSize, n * RectSize)) RaiseRgnError(RgnMessage::LoadCannotCreate);
+        if (!read(buffer.data() + HeaderSize, n * RectSize)) RaiseRgnError(RgnMessage::LoadCannotCreate);
         addRegion(result, regionFromData(std::span(buffer).first(HeaderSize + n * RectSize)));
         remaining -= n;
     }
     handle_ = std::move(result);
 }
 
+// The stream is read where it lies in memory: a string stream would first set up the standard
+// library's locales, half a megabyte of its pages, for this one read at start-up.
 void TRegion::makeRgnFromBitmap(const PixelRows& bitmap, plat::Color transparentColor) {
     const std::vector<std::uint8_t> data = RegionStreamFromBitmap(bitmap, transparentColor);
-    std::istringstream stream(std::string(data.begin(), data.end()));
-    LoadFromStream(stream);
+    std::size_t at = 0;
+    LoadFromReader([&](std::uint8_t* to, std::size_t n) {
+        if (n > data.size() - at) return false;
+        std::copy_n(data.begin() + std::ptrdiff_t(at), n, to);
+        at += n;
+        return true;
+    });
 }
 
 TRegion MakeWindowRegion(const plat::Bitmap& graphic, plat::Color transparentColor) {

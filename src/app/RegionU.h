@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,9 @@ public:
     void makeRgnFromBitmap(const PixelRows& bitmap, plat::Color transparentColor);
 
 private:
+    // LoadFromStream's reading, with `read` filling the bytes asked for or answering false.
+    void LoadFromReader(const std::function<bool(std::uint8_t* to, std::size_t n)>& read);
+
     RegionRects handle_;
 };
 

@@ -76,8 +76,9 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pictures come and go whole. glibc's own threshold moves up with the first large block
-    // freed, and the pictures after it would stay in the heap when freed: it stays put.
+    // A picture freed goes back to the system at once. Left to itself, glibc raises the size it
+    // maps blocks from to that of the first large block freed, and the pictures decoded after it
+    // would stay in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     plat::qt::preferX11();

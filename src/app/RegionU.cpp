@@ -116,7 +116,7 @@ void TRegion::LoadFromReader(const std::function<bool(std::uint8_t* to, std::siz
 }
 
 // The stream is read where it lies in memory: a string stream would first set up the standard
-// library's locales, half a megabyte of its pages, for this one read at start-up.
+// library's locales, a quarter of a megabyte of its pages, for this one read at start-up.
 void TRegion::makeRgnFromBitmap(const PixelRows& bitmap, plat::Color transparentColor) {
     const std::vector<std::uint8_t> data = RegionStreamFromBitmap(bitmap, transparentColor);
     std::size_t at = 0;

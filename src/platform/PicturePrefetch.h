@@ -15,7 +15,7 @@
 namespace plat {
 
 // A picture resource, "JPG" (through libjpeg) or "BMP", decoded; false and an empty bitmap on
-// bad data; EResNotFound when there is no such resource. The resources' pages are released after.
+// bad data; EResNotFound when there is no such resource. Then the resources' pages are released.
 bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out);
 
 // Picture resources ("JPG" or "BMP") read ahead of their use, in turn on one worker thread:

@@ -95,6 +95,8 @@ void TQuorixFM::FormCreate() {
     CenterOnScreen();
     LoadSettings();
     CountSeenCards();
+    // The shown face decodes beside the rest of start-up.
+    ReadShownCardAhead();
     LoadJpgResource("Base", BackBuffer);
     LoadJpgResource("Mascot", MascotImage);
     InitMascot();

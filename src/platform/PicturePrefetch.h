@@ -34,6 +34,8 @@ public:
     // Starts reading one more picture, for a take soon. The one asked for before, if it was
     // not taken, is dropped: a bitmap nobody takes would be held for good.
     void readAhead(ResourceName picture);
+    // How many pictures wait to be taken, decoded or being decoded.
+    std::size_t waiting() const { return pending_.size(); }
 
 private:
     struct Decoded {

@@ -37,7 +37,8 @@ void TQuorixFM::LoadCardImage(int number, int slot) {
 
 void TQuorixFM::LoadShownCard(int number) { LoadCardImage(ShownCardNumber(number), FaceSlot); }
 
-// Called as a card change begins: its new face is loaded when the back is shown.
+// Called as a card change begins, its new face being loaded when the back is shown, and at
+// start-up once the settings have said which card is shown.
 void TQuorixFM::ReadShownCardAhead() { ReadJpgResourceAhead(CardPictureName(ShownCardNumber(CurrentCard), FaceSlot)); }
 
 void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {

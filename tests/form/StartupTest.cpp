@@ -177,22 +177,43 @@ TEST_F(Startup, AMissingMascotOrQuestPictureEndsStartUpThere) {
     }
 }
 
-// The pictures the program decodes ahead are the ones the form would have loaded itself.
+// The pictures the program decodes ahead are the ones the form would have loaded itself,
+// the shown face among them once the settings have said which card it is.
 TEST_F(Startup, PicturesDecodedAheadAreTheFormsOwn) {
-    const std::vector<plat::Bitmap> own = {f().BackBuffer, f().MascotImage, f().ButtonImage, f().NamiImage,
-                                           f().QuestImage, f().CardImages[BackSlot], Screen()};
-    const RegionRects outline = f().WindowRegion.Handle();
-    plat::PicturePrefetch prefetch(plat::ResourceTable::builtIn(), StartUpPictures);
-    plat::Platform ahead = platform;
-    ahead.prefetched = &prefetch;
-    CreateOn(ahead);
-    const std::vector<plat::Bitmap> taken = {f().BackBuffer, f().MascotImage, f().ButtonImage, f().NamiImage,
-                                             f().QuestImage, f().CardImages[BackSlot], Screen()};
-    for (std::size_t i = 0; i < own.size(); ++i) EXPECT_TRUE(taken[i] == own[i]) << i;
-    EXPECT_EQ(f().WindowRegion.Handle(), outline);
-    for (const plat::ResourceName& picture : StartUpPictures) {
-        plat::Bitmap left;
-        EXPECT_EQ(prefetch.take(picture, left), std::nullopt) << picture.name << " was taken at start-up";
+    f().MarkCardUnseen(0, true);
+    f().MarkCardSeen(4, false);
+    std::string seen;
+    f().SeenCardsToString(seen);
+    const std::string resumedOnCard4 = "Fate=0\r\nResumeOk=1\r\nCardNum=4\r\nCardOK=" + seen + "\r\n";
+    std::set<std::string> faces;
+    for (const std::string& settings : {std::string("Fate=0\r\n"), resumedOnCard4}) {
+        // Each start reads the same file (the form before saves its own at its end) and draws
+        // the same numbers.
+        auto start = [&](plat::Platform& on) {
+            form.reset();
+            PutSettings("[Quorix.ini]\r\n" + settings);
+            fakes.random.gen.seed(12345);
+            CreateOn(on);
+        };
+        start(platform);
+        auto pictures = [this] {
+            return std::vector<plat::Bitmap>{f().BackBuffer, f().MascotImage, f().ButtonImage, f().NamiImage,
+                                             f().QuestImage, f().CardImages[BackSlot], f().CardImages[FaceSlot],
+                                             Screen()};
+        };
+        const std::vector<plat::Bitmap> own = pictures();
+        const RegionRects outline = f().WindowRegion.Handle();
+        const std::string face = f().CardPictureName(f().ShownCardNumber(f().CurrentCard), FaceSlot);
+        faces.insert(face);
+        plat::PicturePrefetch prefetch(plat::ResourceTable::builtIn(), StartUpPictures);
+        plat::Platform ahead = platform;
+        ahead.prefetched = &prefetch;
+        start(ahead);
+        const std::vector<plat::Bitmap> taken = pictures();
+        for (std::size_t i = 0; i < own.size(); ++i) EXPECT_TRUE(taken[i] == own[i]) << settings << " " << i;
+        EXPECT_EQ(f().WindowRegion.Handle(), outline);
+        EXPECT_EQ(prefetch.waiting(), 0u) << "every picture read ahead was taken";
+        form.reset();  // before the platform it was made on
     }
-    form.reset();  // before the platform it was made on
+    EXPECT_EQ(faces.size(), 2u) << "two starts, two faces";
 }

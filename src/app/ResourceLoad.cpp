@@ -29,7 +29,8 @@ bool TQuorixFM::LoadJpgResource(const std::string& name, plat::Bitmap& bitmap) {
     return plat::readPicture(p_.resources, {"JPG", name}, bitmap);
 }
 
-// The decode runs beside the steps, so that the one that shows the picture need not wait for it.
+// The decode runs beside the steps or the rest of start-up, so that the load that follows need
+// not wait for it.
 void TQuorixFM::ReadJpgResourceAhead(const std::string& name) {
     if (p_.prefetched) p_.prefetched->readAhead({"JPG", name});
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFont>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -27,6 +28,7 @@
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/FontConfigWarmUp.h"
 #include "platform/qt/FormLink.h"
+#include "platform/qt/MappedFaces.h"
 #include "platform/qt/MenuPeer.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtMessageBox.h"
@@ -94,6 +96,14 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     fontConfig.wait();
     plat::qt::substituteFonts();
+    // The face of every text of the window.
+    plat::qt::MappedFaces faces({"IPAGothic"});
+    // The menus and messages are Japanese too: set in the window's face, as on a Japanese desktop,
+    // not in the desktop's Latin face with a fallback for every Japanese character. Before any
+    // widget is made, so that none lays out a text in another face.
+    QFont everyText = QApplication::font();
+    everyText.setFamilies({QStringLiteral("ＭＳ ゴシック")});
+    QApplication::setFont(everyText);
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;
     if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -124,6 +134,8 @@ int main(int argc, char** argv) {
                             messages, browser, wallpaper, resources,
                             QCoreApplication::applicationFilePath().toStdString(), &pictures};
 
+    // The window's texts are laid out from here on.
+    faces.wait();
     // The form takes the window's events from here on.
     auto form = std::make_unique<TQuorixFM>(platform);
     {
@@ -138,6 +150,8 @@ int main(int argc, char** argv) {
 
         // An error in start-up is shown, and the window still opens.
         plat::guarded(messages, [&] { form->FormCreate(); });
+        faces.watch(window);
+        faces.watch(menu.widget());
 
         if (!window.positioned()) form->CenterOnScreen();
         link.start();

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/Bitmap.h"
 #include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
+#include "support/PageMap.h"
 
 using plat::ResourceTable;
 
@@ -24,21 +24,6 @@ ResourceTable table() {
 }
 
 const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-
-// Whether the page under p is in this process's memory (the present bit of its page map entry).
-bool mapped(const std::uint8_t* p) {
-    const int fd = open("/proc/self/pagemap", O_RDONLY);
-    std::uint64_t entry = 0;
-    const bool read = pread(fd, &entry, sizeof entry, off_t(std::uintptr_t(p) / page * sizeof entry)) == sizeof entry;
-    close(fd);
-    return read && entry >> 63;
-}
-
-std::size_t mappedPages(std::span<const std::uint8_t> data) {
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < data.size(); at += page) n += mapped(data.data() + at);
-    return n;
-}
 
 }  // namespace
 
@@ -75,7 +60,7 @@ TEST(ResourceTable, ReleasedPagesLeaveTheProcessAndReadTheSameAgain) {
     const ResourceTable& builtIn = ResourceTable::builtIn();
     const std::span<const std::uint8_t> base = builtIn.open("JPG", "BASE"), mascot = builtIn.open("JPG", "MASCOT");
     const std::vector<std::uint8_t> baseBytes(base.begin(), base.end()), mascotBytes(mascot.begin(), mascot.end());
-    ASSERT_EQ(mappedPages(base), (base.size() + page - 1) / page) << "reading brought them in";
+    ASSERT_EQ(mappedPages(base), pagesUnder(base)) << "reading brought them in";
 
     builtIn.releasePages();
     EXPECT_EQ(mappedPages(base), 0u);

@@ -19,6 +19,7 @@ public:
     PopupMenuPeer(PopupMenu& menu, FormLink& link);
     ~PopupMenuPeer() override;
     void changed() override;
+    QWidget& widget() { return menu_; }
 
 private:
     void addItems(QMenu& into, const MenuItems& items);

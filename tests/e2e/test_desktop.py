@@ -1,5 +1,5 @@
 """The real program on a private X desktop: its window, its first picture, the single
-instance, closing, and running without a sound server."""
+instance, the font pages it lets go, closing, and running without a sound server."""
 
 import os
 import shutil
@@ -210,6 +210,44 @@ class MemoTest(DesktopTest):
         time.sleep(0.5)
         cleared, _ = self.memo_ink(session, wid, "cleared")
         self.assertLessEqual(cleared, CARET_INK)
+
+
+RANDOM_BUTTON = (630, 253)
+READING = (463, 398, 228, 121)
+
+
+def font_pages_kib(pid):
+    """KiB of font files the process holds in memory."""
+    held, font = 0, False
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            parts = line.split()
+            if not parts[0].endswith(":"):
+                font = len(parts) > 5 and parts[5].lower().endswith((".ttf", ".otf", ".ttc"))
+            elif font and parts[0] == "Rss:":
+                held += int(parts[1])
+    return held
+
+
+class FontPagesTest(DesktopTest):
+
+    def test_texts_drawn_leave_no_font_pages_behind(self):
+        session = self.new_session()
+        proc, wid = self.start_program(session)
+        time.sleep(1.0)
+        self.assertEqual(font_pages_kib(proc.pid), 0, "after start-up")
+        for change in range(6):
+            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, RANDOM_BUTTON), "click", "1"])
+            time.sleep(2.4)
+            shot = self.desktop.screenshot(wid, session.path("change-%d.png" % change))
+            self.assertGreater(int(ink_mask(shot, *READING).sum()), 20, "no reading after change %d" % change)
+            self.assertEqual(font_pages_kib(proc.pid), 0, "after change %d" % change)
+        for opening in range(3):
+            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "200", "300", "click", "3"])
+            time.sleep(0.6)
+            self.desktop.run(["xdotool", "key", "Escape"])
+            time.sleep(0.4)
+            self.assertEqual(font_pages_kib(proc.pid), 0, "after the menu, %d" % opening)
 
 
 class CloseTest(DesktopTest):

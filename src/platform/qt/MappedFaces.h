@@ -31,6 +31,7 @@ public:
     // Paints of the widget and of those inside it now give the pages back afterwards.
     void watch(QWidget& widget);
     void release() const;
+    // Once waited for.
     const std::vector<std::span<const std::uint8_t>>& faces() const { return faces_; }
 
 protected:

@@ -19,6 +19,7 @@ public:
     PopupMenuPeer(PopupMenu& menu, FormLink& link);
     ~PopupMenuPeer() override;
     void changed() override;
+    // The menu's own window, its submenus inside.
     QWidget& widget() { return menu_; }
 
 private:

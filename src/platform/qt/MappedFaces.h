@@ -30,7 +30,6 @@ public:
     void wait();
     // Paints of the widget and of those inside it now give the pages back afterwards.
     void watch(QWidget& widget);
-    void release() const;
     // Once waited for.
     const std::vector<std::span<const std::uint8_t>>& faces() const { return faces_; }
 
@@ -39,6 +38,7 @@ protected:
 
 private:
     void registerFaces(const std::vector<std::string>& families);
+    void release() const;
 
     std::thread registering_;
     // Never unmapped: the toolkit keeps its faces until the process ends.

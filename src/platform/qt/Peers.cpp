@@ -1,5 +1,6 @@
 #include "platform/qt/Peers.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -141,8 +142,21 @@ MemoPeer::MemoPeer(Memo& memo, QtWindow& window, FormLink& link)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     window.previewKeysOf(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { userChanged(); });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { caretMoved(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        blink();
+        caretMoved();
+    });
+    flashTime_ = QApplication::cursorFlashTime();
+    blinking_.setSingleShot(true);
+    blinking_.setInterval(10000);
+    // A caret that does not flash stays shown.
+    connect(&blinking_, &QTimer::timeout, this, [] { QApplication::setCursorFlashTime(0); });
     memo_.attach(this);
+}
+
+void MemoPeer::blink() {
+    if (QApplication::cursorFlashTime() != flashTime_) QApplication::setCursorFlashTime(flashTime_);
+    blinking_.start();
 }
 
 MemoPeer::~MemoPeer() { memo_.attach(nullptr); }
@@ -242,11 +256,23 @@ bool MemoPeer::cutInsertion(QString& text, int& caret, int limit) const {
 }
 
 void MemoPeer::mousePressEvent(QMouseEvent* e) {
+    blink();
     sendMouse(link_, memo_.onMouseDown, *e);
     QPlainTextEdit::mousePressEvent(e);
 }
 
+void MemoPeer::inputMethodEvent(QInputMethodEvent* e) {
+    blink();
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void MemoPeer::focusInEvent(QFocusEvent* e) {
+    blink();
+    QPlainTextEdit::focusInEvent(e);
+}
+
 void MemoPeer::keyPressEvent(QKeyEvent* e) {
+    blink();
     // A memo that does not want returns never gets a line break from the keyboard.
     const bool isReturn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (isReturn && !memo_.wantReturns()) {

@@ -41,18 +41,24 @@ private:
     FormLink& link_;
 };
 
+// The caret blinks for ten seconds after the last key, click, move or focus, as on GNOME, then
+// rests shown: the memo has the focus all day, and every blink is a paint.
 class MemoPeer : public QPlainTextEdit, public Peer {
 public:
     MemoPeer(Memo& memo, QtWindow& window, FormLink& link);
     ~MemoPeer() override;
     void changed() override;
+    void setBlinkTime(int ms) { blinking_.setInterval(ms); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void blink();
     void setShownText(const QString& text, int caret);
     void userChanged();
     bool cutInsertion(QString& text, int& caret, int limit) const;
@@ -68,6 +74,8 @@ private:
     int selStart_ = -1;  // the memo's caret as last applied
     int focusRequests_ = 0;
     bool updating_ = false;
+    QTimer blinking_;
+    int flashTime_;  // the desktop's
 };
 
 class TimerPeer : public Peer {

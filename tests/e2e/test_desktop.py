@@ -24,6 +24,8 @@ WINDOW_SIZE = (737, 584)
 LABEL_BACK = (196, 107, 127)
 START_BOUND = 20      # seconds for the window to appear
 EXIT_BOUND = 10       # seconds for the program to end
+RANDOM_BUTTON = (631, 252)
+READING = (463, 398, 228, 121)  # LabelKaisetu
 
 
 def output_dir():
@@ -149,7 +151,7 @@ class StartTest(DesktopTest):
         labels = [
             ("LabelNo", (445, 290, 50, 12), True),
             ("LabelTittle", (439, 303, 276, 24), False),
-            ("LabelKaisetu", (463, 398, 228, 121), True),
+            ("LabelKaisetu", READING, True),
         ]
         for name, (x, y, w, h), has_text in labels:
             with self.subTest(label=name):
@@ -161,7 +163,7 @@ class StartTest(DesktopTest):
                     self.assertEqual(int(ink.sum()), 0)
 
         # The reading wraps over several lines of 12-pixel text.
-        ink = ink_mask(shot, 463, 398, 228, 121)
+        ink = ink_mask(shot, *READING)
         rows = ink.any(axis=1)
         lines = sum(1 for i in range(1, len(rows)) if rows[i] and not rows[i - 1]) + int(rows[0])
         self.assertGreaterEqual(lines, 3)
@@ -210,10 +212,6 @@ class MemoTest(DesktopTest):
         time.sleep(0.5)
         cleared, _ = self.memo_ink(session, wid, "cleared")
         self.assertLessEqual(cleared, CARET_INK)
-
-
-RANDOM_BUTTON = (630, 253)
-READING = (463, 398, 228, 121)
 
 
 def font_pages_kib(pid):

@@ -13,9 +13,8 @@ import desktop  # noqa: E402
 import test_desktop  # noqa: E402
 import test_fortune  # noqa: E402
 from audio import RATE  # noqa: E402
-from test_desktop import DesktopTest, resource_file  # noqa: E402
+from test_desktop import RANDOM_BUTTON, DesktopTest, resource_file  # noqa: E402
 
-RANDOM_BUTTON = (631, 252)
 FREE_PLACE = (420, 110)
 FLIP_TIME = 1.8      # seconds for a card change to end and presses to be taken again
 EARLY, LATE = 0.1, 0.4  # seconds a sound may be found before and after its press

@@ -90,6 +90,7 @@ void MappedFaces::registerFaces(const std::vector<std::string>& families) {
 
 void MappedFaces::watch(QWidget& widget) {
     wait();
+    if (faces_.empty()) return;
     widget.installEventFilter(this);
     for (QWidget* inside : widget.findChildren<QWidget*>()) inside->installEventFilter(this);
 }
@@ -101,7 +102,7 @@ void MappedFaces::release() const {
 
 bool MappedFaces::eventFilter(QObject* watched, QEvent* event) {
     // Once the paint under way is done, with all the widgets it takes along.
-    if (event->type() == QEvent::Paint && !faces_.empty() && !releaseQueued_) {
+    if (event->type() == QEvent::Paint && !releaseQueued_) {
         releaseQueued_ = true;
         QMetaObject::invokeMethod(
             this,

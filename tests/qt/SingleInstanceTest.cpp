@@ -145,7 +145,9 @@ TEST_F(SingleInstanceTest, ARaiseIsCalledOnTheEventLoopsThread) {
 }
 
 TEST_F(SingleInstanceTest, ALaterStartHandsOverThroughASocketOnlyTheUserCanUse) {
+    // Both left behind by a copy that ended without cleaning up.
     std::ofstream(socketPath) << "left behind";
+    std::ofstream(runtime.path().toStdString() + "/velmoracle.lock") << "4242\nvelmoracle\nhost\n";
     StartFirst();
     struct stat st {};
     ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);

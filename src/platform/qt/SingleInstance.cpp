@@ -1,7 +1,11 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,22 +54,22 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::handedOver() {
     if (folder_.isEmpty()) return false;
-    lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/velmoracle.lock"));
-    // Only the holder's process counts, however old the lock: a lock left by a crash is
-    // taken over at once.
-    lock_->setStaleLockTime(0);
+    // The kernel's lock on an open file: it goes with its process however that ends, so a lock
+    // left by a crash is taken at once; and taking it writes nothing to the disk.
+    Fd lock(::open(QFile::encodeName(folder_ + QStringLiteral("/velmoracle.lock")).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock) return false;
     QElapsedTimer waited;
     waited.start();
-    while (!lock_->tryLock(0)) {
-        if (lock_->error() != QLockFile::LockFailedError) {
-            lock_.reset();
-            return false;
-        }
+    while (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return false;
         if (askHolderToRaise()) return true;
         // The holder is still starting: it listens once its window is on the way.
         if (waited.elapsed() > StartingMs) return true;
         QThread::msleep(20);
     }
+    lock_ = std::move(lock);
     return false;
 }
 
@@ -78,7 +82,7 @@ std::string SingleInstance::socketPath() const {
 }
 
 void SingleInstance::listen(std::function<void()> onRaise) {
-    if (!lock_ || !lock_->isLocked()) return;
+    if (!lock_) return;
     // Holding the lock, whatever socket is there was left by a copy that ended.
     Fd listening = listenAt(socketPath());
     if (listening) listener_ = std::make_unique<RaiseListener>(std::move(listening), std::move(onRaise));

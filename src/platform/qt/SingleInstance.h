@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include <QLockFile>
 #include <QString>
+
+#include "platform/qt/UnixSocket.h"
 
 namespace plat::qt {
 
@@ -32,7 +33,7 @@ private:
     std::string socketPath() const;
 
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    Fd lock_;
     std::unique_ptr<RaiseListener> listener_;  // after the lock: it goes while the lock is held
 };
 

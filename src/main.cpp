@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
         if (!window.positioned()) form->CenterOnScreen();
         link.start();
         window.show();
+        // The sound library loads once the window is on its way: the dynamic loader takes one
+        // library at a time, and loading it beside the form held up the form's own.
+        sound.openAhead();
         // The icon's image decoders load once the window is on its way; then start-up has read
         // all it reads of the resources.
         QTimer::singleShot(0, &window, [&] {

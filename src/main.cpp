@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     // not in the desktop's Latin face with a fallback for every Japanese character. Before any
     // widget is made, so that none lays out a text in another face.
     QFont everyText = QApplication::font();
-    everyText.setFamilies({QStringLiteral("ＭＳ ゴシック")});
+    everyText.setFamilies({QFont::substitute(QStringLiteral("ＭＳ ゴシック"))});
     QApplication::setFont(everyText);
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;

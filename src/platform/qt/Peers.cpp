@@ -23,7 +23,9 @@ void substituteFonts() {
 }
 
 QFont toQFont(const Font& font) {
-    QFont f(QString::fromStdString(font.name));
+    // By the substitute's name: asked for by the form's, which no face has, Qt first sorts
+    // every face of the desktop for a fallback (2 ms, at start-up) before trying substitutes.
+    QFont f(QFont::substitute(QString::fromStdString(font.name)));
     f.setPixelSize(font.height > 0 ? font.height : 12);
     f.setStyleStrategy(QFont::PreferMatch);
     return f;

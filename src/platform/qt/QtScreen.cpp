@@ -33,14 +33,19 @@ void cursorMasks(const CursorImage& c, QImage& bitmap, QImage& mask) {
         img->setColor(1, qRgb(0, 0, 0));
         img->fill(0);
     }
+    // Straight into the rows, the first pixel in the highest bit: a setPixel call for each
+    // pixel took a tenth of a millisecond a cursor at start-up.
     for (int y = 0; y < c.height; ++y) {
+        uchar* const maskRow = mask.scanLine(y);
+        uchar* const bitmapRow = bitmap.scanLine(y);
         for (int x = 0; x < c.width; ++x) {
             const std::size_t i = std::size_t(y) * c.width + x;
             const bool a = c.andMask[i], xr = c.xorMask[i];
             const bool opaque = !(a && !xr);
             const bool black = a == xr;  // AND 0 XOR 0 is black; inverting shows black too
-            mask.setPixel(x, y, opaque ? 1 : 0);
-            bitmap.setPixel(x, y, opaque && black ? 1 : 0);
+            const uchar bit = uchar(0x80u >> (x & 7));
+            if (opaque) maskRow[x >> 3] |= bit;
+            if (opaque && black) bitmapRow[x >> 3] |= bit;
         }
     }
 }

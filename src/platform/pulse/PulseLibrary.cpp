@@ -7,7 +7,7 @@ namespace plat::pulse {
 namespace {
 
 template <typename Function>
-bool find(void* library, const char* name, Function& f) {
+bool lookUp(void* library, const char* name, Function& f) {
     f = reinterpret_cast<Function>(dlsym(library, name));
     return f != nullptr;
 }
@@ -18,7 +18,7 @@ const PulseLibrary* open() {
     void* library = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     bool found = true;
-#define VELMORACLE_PULSE_FIND(name) found = find(library, "pa_" #name, pa.name) && found;
+#define VELMORACLE_PULSE_FIND(name) found = lookUp(library, "pa_" #name, pa.name) && found;
     VELMORACLE_PULSE_FUNCTIONS(VELMORACLE_PULSE_FIND)
 #undef VELMORACLE_PULSE_FIND
     return found ? &pa : nullptr;

@@ -33,7 +33,7 @@ public:
 
 private:
     void open();
-    // Waits for open(); true when there is a main loop to play on.
+    // Opens, or waits for the thread opening; true when there is a main loop to play on.
     bool opened();
     // Everything below runs with the main loop locked.
     void connect();

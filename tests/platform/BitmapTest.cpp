@@ -130,3 +130,44 @@ TEST(Bitmap, StretchFromItselfReadsTheOriginalPixels) {
     b.stretchRect({0, 0, 4, 1}, b, {0, 0, 2, 1});
     EXPECT_EQ(toRows(b), Rows({"aabb"}));
 }
+
+// Every destination pixel from the nearest source pixel, one at a time: what the row copies must match.
+Bitmap StretchedPixelByPixel(Bitmap dst, Rect d, const Bitmap& src, Rect s) {
+    for (int j = 0; j < d.h; ++j)
+        for (int i = 0; i < d.w; ++i) {
+            const int sx = s.x + int(std::int64_t(i) * s.w / d.w), sy = s.y + int(std::int64_t(j) * s.h / d.h);
+            if (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
+                dst.setPixel(d.x + i, d.y + j, src.pixel(sx, sy));
+        }
+    return dst;
+}
+
+TEST(Bitmap, StretchRectOfWideRowsMatchesThePixelByPixelStretch) {
+    // A card's width at every width of a flip and beyond, rows reaching the source's last bytes.
+    Bitmap card(340, 7);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) card.setPixel(x, y, plat::Color(x * 2654435761u + y * 40503u) & 0xFFFFFF);
+    Bitmap frame(420, 10);
+    frame.fill(0x5A5A5A);
+    struct Place {
+        const char* name;
+        int x, y, h;
+        Rect src;
+    };
+    const Place places[] = {
+        {"Whole", 40, 1, 7, {0, 0, 340, 7}},
+        {"LastRowOnly", 40, 2, 1, {0, 6, 340, 1}},
+        {"RightPartOfLastRows", 10, 0, 3, {200, 4, 140, 3}},
+        {"TallerThanSource", 40, 0, 10, {0, 0, 340, 7}},
+        {"ClippedLeft", -30, 1, 7, {0, 0, 340, 7}},
+        {"ClippedRight", 300, 1, 7, {0, 0, 340, 7}},
+        {"SourcePartlyOutside", 40, 1, 7, {-20, 0, 340, 7}},
+    };
+    for (const Place& p : places)
+        for (int w : {340, 339, 306, 264, 204, 118, 100, 60, 35, 4, 1, 500, 680}) {
+            const Rect d{p.x, p.y, w, p.h};
+            Bitmap got = frame;
+            got.stretchRect(d, card, p.src);
+            EXPECT_TRUE(got == StretchedPixelByPixel(frame, d, card, p.src)) << p.name << " at width " << w;
+        }
+}

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "platform/Clip.h"
+#include "platform/Cpu.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -88,8 +89,7 @@ __attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restri
 
 void convertRow(std::uint32_t* out, const std::uint8_t* in, int n, std::size_t readable) {
 #if defined(__x86_64__)
-    static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (shuffles) return convertRowShuffled(out, in, n, readable);
+    if (hasByteShuffle()) return convertRowShuffled(out, in, n, readable);
 #endif
     convertRowPlain(out, in, n);
 }

@@ -122,6 +122,9 @@ public:
     std::future<plat::BrowserCommand> BrowserLookup;  // until BrowserPath holds its answer
     bool BrowserAsked = false;
     plat::Bitmap BackBuffer;
+    // The card panel's columns [first, second) that the card has covered since the window last
+    // showed the panel whole: outside them, the window and BackBuffer both show the plain waves.
+    std::optional<std::pair<int, int>> CardColumnsShown;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
     plat::Bitmap WakuYokoImage;

@@ -54,6 +54,17 @@ void Bitmap::copyRect(int dx, int dy, const Bitmap& src, Rect r) {
     }
 }
 
+void Bitmap::drawAround(int x, int y, const Bitmap& src, Rect hole) {
+    // The hole within the picture's place, as rows and columns of src.
+    const int left = std::clamp(hole.x - x, 0, src.w_), right = std::clamp(hole.x + hole.w - x, left, src.w_);
+    const int top = std::clamp(hole.y - y, 0, src.h_), bottom = std::clamp(hole.y + hole.h - y, top, src.h_);
+    if (left == right || top == bottom) return draw(x, y, src);
+    copyRect(x, y, src, {0, 0, src.w_, top});
+    copyRect(x, y + top, src, {0, top, left, bottom - top});
+    copyRect(x + right, y + top, src, {right, top, src.w_ - right, bottom - top});
+    copyRect(x, y + bottom, src, {0, bottom, src.w_, src.h_ - bottom});
+}
+
 namespace {
 
 #if defined(__x86_64__)

@@ -37,6 +37,8 @@ public:
     void stretchRect(Rect dst, const Bitmap& src, Rect srcRect);
     // The whole of src at (x, y).
     void draw(int x, int y, const Bitmap& src) { copyRect(x, y, src, {0, 0, src.w_, src.h_}); }
+    // The same, but for the pixels inside hole (in this bitmap's coordinates), which keep theirs.
+    void drawAround(int x, int y, const Bitmap& src, Rect hole);
 
     bool operator==(const Bitmap&) const = default;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/MainUnit.h"
 #include "platform/ShiftJis.h"
 #include "support/MySysU.h"
@@ -46,14 +48,16 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     const plat::Bitmap& card = CardImages[std::size_t(slot)];
     const int Y = g.CardY, H = g.CardH;
 
-    BackBuffer.draw(NamiX, NamiY, NamiImage);
     const int e = percent == 100 ? 0 : 1;
     int w = g.CardW * percent / 100;
     int h2 = w / 2;
     ClampInt(h2, 2, g.CardHalfW);
     w = 2 * h2;
     const int x = (CardAreaW - w) / 2 + CardAreaX;
-    BackBuffer.stretchRect({x, Y, w, H}, card, {0, 0, card.width(), card.height()});
+    // The card covers every pixel of its rectangle, so the waves need not be drawn under it.
+    const plat::Rect place{x, Y, w, H};
+    BackBuffer.drawAround(NamiX, NamiY, NamiImage, card.empty() ? plat::Rect{} : place);
+    BackBuffer.stretchRect(place, card, {0, 0, card.width(), card.height()});
 
     const int half = h2 + 2 - e;
     auto piece = [this](const plat::Bitmap& src, plat::Rect from, int dx, int dy) {
@@ -70,7 +74,17 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     piece(WakuYokoImage, {1, 6, 1, 1}, x - 3 + e, Y + H + 2);
     piece(WakuYokoImage, {NamiW - 2, 6, 1, 1}, x + w + 2 - e, Y + H + 2);
 
-    if (flush) FlushFrameRect(NamiX, NamiY, NamiW, NamiH);
+    if (!flush) {
+        CardColumnsShown.reset();
+        return;
+    }
+    // The card with its frame; only the columns it covers now or covered before need showing.
+    const int left = std::max(x - 4 + e, NamiX), right = std::min(x + w - e + 4, NamiX + NamiW);
+    const auto [from, to] = CardColumnsShown ? std::pair{std::min(left, CardColumnsShown->first),
+                                                         std::max(right, CardColumnsShown->second)}
+                                             : std::pair{NamiX, NamiX + NamiW};
+    FlushFrameRect(from, NamiY, to - from, NamiH);
+    CardColumnsShown = {left, right};
 }
 
 void TQuorixFM::ShowCardInfo(int number) {

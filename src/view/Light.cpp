@@ -32,6 +32,7 @@ void TQuorixFM::DrawLightFrame() {
         }
     }
     p_.window.draw(left, top, LightBuffer, {0, 0, LightSize, LightSize});
+    CardColumnsShown.reset();  // the sparks are on the window only
 }
 
 void TQuorixFM::DrawSpark(plat::Bitmap& canvas, int radius, int center, int crossAge, int age, double angle) {

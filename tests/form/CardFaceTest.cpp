@@ -51,6 +51,28 @@ TEST_F(CardFace, SqueezedCardAndFrameStandWhereTheWidthPutsThem) {
     }
 }
 
+TEST_F(CardFace, EachWidthDrawsTheSamePanelWhateverCameBefore) {
+    SeeAll();
+    f().LoadShownCard(3);
+    const plat::Rect panel{NamiX, NamiY, NamiW, NamiH};
+    for (const Width& c : Widths) {
+        SCOPED_TRACE(c.percent);
+        plat::Bitmap afterWidest, afterNarrowest;
+        f().DrawCardScaled(1, 100, false);
+        f().DrawCardScaled(1, c.percent, false);
+        afterWidest = f().BackBuffer;
+        f().DrawCardScaled(0, 0, false);
+        f().DrawCardScaled(1, c.percent, false);
+        afterNarrowest = f().BackBuffer;
+        EXPECT_TRUE(SameRect(afterWidest, panel, afterNarrowest, NamiX, NamiY));
+        // Outside the card and its frame, the plain waves.
+        const int e = c.percent == 100 ? 0 : 1;
+        EXPECT_TRUE(SameRect(afterWidest, {NamiX, NamiY, c.x - 4 + e - NamiX, NamiH}, f().NamiImage, 0, 0));
+        const int right = c.x + c.w - e + 4;
+        EXPECT_TRUE(SameRect(afterWidest, {right, NamiY, NamiX + NamiW - right, NamiH}, f().NamiImage, right - NamiX, 0));
+    }
+}
+
 TEST_F(CardFace, NothingReachesTheWindowWithoutFlush) {
     fakes.window.invalidated.clear();
     f().DrawCardScaled(0, 60, false);

@@ -52,6 +52,8 @@ protected:
             ASSERT_EQ(f().AnimStep, frame.step);
             Step();
             ExpectCardOnWindow(frame.side == OldFace ? oldFace : frame.side == Back ? back : newFace, frame.percent);
+            // No trace of an earlier frame: the window's panel is the frame's picture, pixel for pixel.
+            EXPECT_TRUE(SameRect(Screen(), {NamiX, NamiY, NamiW, NamiH}, f().BackBuffer, NamiX, NamiY));
             const bool labelsShown = labelsStay || frame.step < 2005 || frame.step == 4005;
             EXPECT_EQ(f().LabelTittle.visible(), labelsShown);
             EXPECT_EQ(f().LabelNo.visible(), labelsShown);

@@ -94,6 +94,28 @@ TEST(Bitmap, DrawPlacesTheWholeSource) {
     EXPECT_EQ(toRows(b), Rows({"....", "...x"}));
 }
 
+struct AroundCase {
+    const char* name;
+    Rect hole;
+    Rows expected;
+};
+
+TEST(Bitmap, DrawAroundLeavesTheHoleAsItWas) {
+    const AroundCase cases[] = {
+        AroundCase{"Inside", {2, 2, 1, 1}, {".....", ".abc.", ".d.f.", ".ghi."}},
+        AroundCase{"ReachingPastTheRight", {3, 1, 9, 2}, {".....", ".ab..", ".de..", ".ghi."}},
+        AroundCase{"BeforeTheTopLeft", {-5, -5, 7, 9}, {".....", "..bc.", "..ef.", "..hi."}},
+        AroundCase{"CoveringAll", {0, 0, 5, 4}, {".....", ".....", ".....", "....."}},
+        AroundCase{"Outside", {4, 0, 1, 4}, {".....", ".abc.", ".def.", ".ghi."}},
+        AroundCase{"Empty", {2, 2, 0, 0}, {".....", ".abc.", ".def.", ".ghi."}},
+    };
+    for (const AroundCase& c : cases) {
+        Bitmap b = fromRows({".....", ".....", ".....", "....."});
+        b.drawAround(1, 1, fromRows({"abc", "def", "ghi"}), c.hole);
+        EXPECT_EQ(toRows(b), c.expected) << c.name;
+    }
+}
+
 struct StretchCase {
     const char* name;
     Rows src;

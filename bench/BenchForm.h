@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/MainUnit.h"
 #include "platform/PicturePrefetch.h"
@@ -62,23 +64,34 @@ inline void GiveReadAheadTime() {
     }
 }
 
-// A whole flip, from the press to the new face at full width; reports the mean and the worst step.
+// Processor time of the calling thread: a step's own work, without the time it was preempted.
+inline double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// A whole flip, from the press to the new face at full width; reports the mean and the worst step,
+// the worst also in the processor time of the step's thread (this machine may preempt a step for
+// longer than it takes), and the 99.9th percentile.
 // settle runs after each step: what the window still has to do for it.
 inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<void()>& settle = [] {}) {
-    double worst = 0, total = 0;
-    long steps = 0;
+    double worst = 0, worstOnCpu = 0, total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        b.form->CurrentCard = 1 + int(steps % CardCount);
+        b.form->CurrentCard = 1 + int(times.size() % CardCount);
         b.form->AnimStep = 1000;
         while (b.form->AnimStep != 0) {
             const bool readsAhead = b.form->AnimStep == StepFlip;
+            const double cpu0 = ThreadMicroseconds();
             const auto t0 = std::chrono::steady_clock::now();
             b.step();
             settle();
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            worstOnCpu = std::max(worstOnCpu, ThreadMicroseconds() - cpu0);
             worst = std::max(worst, us);
             total += us;
-            ++steps;
+            times.push_back(us);
             if (readsAhead) {
                 state.PauseTiming();
                 GiveReadAheadTime();
@@ -86,6 +99,10 @@ inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<
             }
         }
     }
-    state.counters["mean_step_us"] = total / double(steps);
+    const auto p999 = times.begin() + std::ptrdiff_t(double(times.size() - 1) * 0.999);
+    std::nth_element(times.begin(), p999, times.end());
+    state.counters["mean_step_us"] = total / double(times.size());
     state.counters["worst_step_us"] = worst;
+    state.counters["worst_step_cpu_us"] = worstOnCpu;
+    state.counters["p999_step_us"] = *p999;
 }

@@ -81,19 +81,20 @@ void TQuorixFM::AnimateStep() {
         ReleaseButtons();
         break;
     }
+    // The new face is read ahead once the step has drawn: the decoding would slow the drawing.
     case StepResume:
         HiddenShown = false;
-        ReadShownCardAhead();
         FlushLightArea();
         SetStarPos(SavedStarX, SavedStarY);
         DrawCardScaled(FaceSlot, 90, true);
+        ReadShownCardAhead();
         AnimStep = StepFlip + 1;
         break;
     case StepFlip:
         if (!HiddenToggling) HiddenShown = false;
-        ReadShownCardAhead();
         FlushLightArea();
         DrawCardScaled(FaceSlot, 90, true);
+        ReadShownCardAhead();
         ++AnimStep;
         break;
     case StepBackShown:

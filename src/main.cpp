@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
     fontConfig.wait();
     plat::qt::substituteFonts();
     // The face of every text of the window.
-    plat::qt::MappedFaces faces({"IPAGothic"});
+    plat::qt::MappedFaces faces({plat::qt::WindowFace});
     // The menus and messages are Japanese too: set in the window's face, as on a Japanese desktop,
     // not in the desktop's Latin face with a fallback for every Japanese character. Before any
     // widget is made, so that none lays out a text in another face.
     QFont everyText = QApplication::font();
-    everyText.setFamilies({QFont::substitute(QStringLiteral("ＭＳ ゴシック"))});
+    everyText.setFamilies({QString::fromLatin1(plat::qt::WindowFace)});
     QApplication::setFont(everyText);
     // The memo's own edit menu speaks the language of the rest of the window.
     QTranslator qtJapanese;

@@ -16,6 +16,8 @@ class QtWindow;
 QColor toQColor(Color c);
 // The toolkit's font names stand for the fonts this desktop has; once, before any font is used.
 void substituteFonts();
+// The desktop face that the window's own face ("ＭＳ ゴシック") stands for: the face of every text.
+inline constexpr const char* WindowFace = "IPAGothic";
 QFont toQFont(const Font& font);
 // Shift-JIS text with CR LF line breaks and the Qt text with LF ones.
 QString fromSjis(const std::string& sjis);

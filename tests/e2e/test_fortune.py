@@ -18,6 +18,8 @@ CARD = (36, 48, 340, 500)
 CENTRE_X = 206
 GRAB = (32, 48, 348, 500)  # the card area with its frame: x, y, width, height
 WISH, WISH_CARD = "abc", "C009"   # with the daily fate 0
+# The card with its frame on row 300 at each width of a flip: 100, 90, 78, 60, 35 and 0 %.
+FRAMED_WIDTHS = {348, 312, 270, 210, 124, 10}
 
 
 def fate_zero_today(session):
@@ -90,6 +92,33 @@ class FortuneTest(DesktopTest):
         self.assertTrue(full, frames)
         sys.stderr.write("\nflip on screen: %d grabs, full new face %.0f ms after Return (nominal 21 x 55 = 1155 ms)\n"
                          % (len(frames), full[0] * 1000))
+
+    def test_flip_after_flip_leaves_no_trace_of_a_wider_frame(self):
+        # Each step shows only the columns its card changed: in every grab of many flips the card
+        # and its frame stand alone on plain waves, at one of the flip's widths.
+        session = self.new_session()
+        fate_zero_today(session)
+        _, wid = self.start_program(session)
+        time.sleep(0.8)
+        nami = picture("JPG", "Nami")
+        grabber = xgrab.Grabber(self.desktop.display)
+        self.addCleanup(grabber.close)
+        type_wish(self, wid)
+        shot = numpy.zeros((584, 737, 3), dtype=int)
+        for flip in range(8):
+            if flip > 0:  # a changed wish may be told again
+                self.desktop.run(["xdotool", "key", "--window", str(wid), "x"])
+            self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
+            pressed = time.monotonic()
+            widths = []
+            while time.monotonic() - pressed < 1.6:
+                shot[GRAB[1]:GRAB[1] + GRAB[3], GRAB[0]:GRAB[0] + GRAB[2]] = grabber.grab(wid, *GRAB)
+                width = card_width(shot, nami)
+                if not widths or widths[-1] != width:
+                    widths.append(width)
+            self.assertTrue(set(widths) <= FRAMED_WIDTHS, (flip, widths))
+            self.assertIn(min(FRAMED_WIDTHS), widths, (flip, widths))
+            self.assertEqual(widths[-1], max(FRAMED_WIDTHS), (flip, widths))
 
     def test_dragging_the_background_moves_the_window(self):
         session = self.new_session()

@@ -23,16 +23,52 @@ def missing_tools():
     return missing
 
 
+# A round of a wait that takes this much longer than its interval means the whole machine
+# was held up (a busy virtual machine is, now and then), this process too.
+HELD_UP = 1.0
+
+
 def wait_for(predicate, timeout, interval=0.02):
-    """The first true value of predicate() within timeout seconds, else None."""
-    end = time.monotonic() + timeout
+    """The first true value of predicate() within timeout seconds, else None. Time the
+    machine was held up does not count against the timeout."""
+    last = time.monotonic()
+    end = last + timeout
     while True:
         value = predicate()
         if value:
             return value
-        if time.monotonic() >= end:
+        now = time.monotonic()
+        if now - last > interval + HELD_UP:
+            end += now - last - interval
+        last = now
+        if now >= end:
             return None
         time.sleep(interval)
+
+
+def describe_process(pid):
+    """What a process that keeps a test waiting is doing: each thread's state and the call
+    it is blocked in, and the threads' stacks where gdb can take them."""
+    lines = []
+    try:
+        for tid in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+            base = "/proc/%d/task/%s/" % (pid, tid)
+            with open(base + "stat") as f:
+                stat = f.read()
+            name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+            with open(base + "wchan") as f:
+                wchan = f.read()
+            lines.append("thread %s %s: state %s, in %s, %s ticks" % (
+                tid, name, fields[0], wchan or "-", int(fields[11]) + int(fields[12])))
+    except OSError as e:
+        lines.append("no process to describe: %s" % e)
+    if shutil.which("gdb"):
+        stacks = subprocess.run(["gdb", "-batch", "-p", str(pid), "-ex", "thread apply all bt 8"],
+                                capture_output=True, text=True, timeout=60)
+        lines += [l for l in stacks.stdout.splitlines() if l.startswith(("Thread ", "#"))]
+    with open("/proc/loadavg") as f:
+        lines.append("load: " + f.read().strip())
+    return "\n".join(lines)
 
 
 def end_process(proc, sig=signal.SIGTERM, timeout=5):

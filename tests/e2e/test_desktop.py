@@ -23,6 +23,7 @@ SCREENSHOT_COPY = os.environ.get("VELMORACLE_SCREENSHOT", "")
 WINDOW_SIZE = (737, 584)
 LABEL_BACK = (196, 107, 127)
 START_BOUND = 20      # seconds for the window to appear
+LATE_BOUND = 30       # more seconds, to tell a late window from none
 EXIT_BOUND = 10       # seconds for the program to end
 RANDOM_BUTTON = (631, 252)
 READING = (463, 398, 228, 121)  # LabelKaisetu
@@ -100,9 +101,19 @@ class DesktopTest(unittest.TestCase):
 
     def start_program(self, session, prefix=()):
         proc = session.start(prefix)
+        started = time.monotonic()
         wid = session.wait_window(START_BOUND)
         if wid is None:
-            self.fail("no window within %d s; exit status %s" % (START_BOUND, proc.poll()))
+            status = proc.poll()
+            doing = desktop.describe_process(proc.pid) if status is None else ""
+            late = session.wait_window(LATE_BOUND) if status is None else None
+            desktop.end_process(proc)
+            with open(session.path("program-%d.log" % (len(session.procs) - 1)), errors="replace") as f:
+                said = f.read()[-4000:]
+            self.fail("no window within %d s; exit status %s; %s\n%s\nthe program said:\n%s" % (
+                START_BOUND, status,
+                "window after %.1f s" % (time.monotonic() - started) if late else "no window after all",
+                doing, said))
         return proc, wid
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
@@ -265,12 +276,14 @@ class SoundServerTest(DesktopTest):
         for pulse in (False, True):
             with self.subTest(pulse=pulse):
                 session = self.new_session(pulse=pulse)
-                proc, wid = self.start_program(session)
-                # The opening voice starts on the first tick; any failure would show a box.
-                time.sleep(3)
-                self.assertIsNone(proc.poll())
-                self.assertEqual(self.desktop.windows(), [wid])
-                desktop.end_process(proc)
+                try:
+                    proc, wid = self.start_program(session)
+                    # The opening voice starts on the first tick; any failure would show a box.
+                    time.sleep(3)
+                    self.assertIsNone(proc.poll())
+                    self.assertEqual(self.desktop.windows(), [wid])
+                finally:
+                    session.close()
 
 
 if __name__ == "__main__":

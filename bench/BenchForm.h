@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ inline double ThreadMicroseconds() {
 // longer than it takes), and the 99.9th percentile.
 // settle runs after each step: what the window still has to do for it.
 inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<void()>& settle = [] {}) {
-    double worst = 0, worstOnCpu = 0, total = 0;
+    double worstOnCpu = 0;
     std::vector<double> times;
     for (auto _ : state) {
         b.form->CurrentCard = 1 + int(times.size() % CardCount);
@@ -89,8 +90,6 @@ inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<
             settle();
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             worstOnCpu = std::max(worstOnCpu, ThreadMicroseconds() - cpu0);
-            worst = std::max(worst, us);
-            total += us;
             times.push_back(us);
             if (readsAhead) {
                 state.PauseTiming();
@@ -99,10 +98,10 @@ inline void RunFlips(benchmark::State& state, BenchForm& b, const std::function<
             }
         }
     }
+    state.counters["mean_step_us"] = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
+    state.counters["worst_step_us"] = *std::max_element(times.begin(), times.end());
     const auto p999 = times.begin() + std::ptrdiff_t(double(times.size() - 1) * 0.999);
     std::nth_element(times.begin(), p999, times.end());
-    state.counters["mean_step_us"] = total / double(times.size());
-    state.counters["worst_step_us"] = worst;
     state.counters["worst_step_cpu_us"] = worstOnCpu;
     state.counters["p999_step_us"] = *p999;
 }

@@ -80,9 +80,11 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     }
     // The card with its frame; only the columns it covers now or covered before need showing.
     const int left = std::max(x - 4 + e, NamiX), right = std::min(x + w - e + 4, NamiX + NamiW);
-    const auto [from, to] = CardColumnsShown ? std::pair{std::min(left, CardColumnsShown->first),
-                                                         std::max(right, CardColumnsShown->second)}
-                                             : std::pair{NamiX, NamiX + NamiW};
+    int from = NamiX, to = NamiX + NamiW;
+    if (CardColumnsShown) {
+        from = std::min(left, CardColumnsShown->first);
+        to = std::max(right, CardColumnsShown->second);
+    }
     FlushFrameRect(from, NamiY, to - from, NamiH);
     CardColumnsShown = {left, right};
 }

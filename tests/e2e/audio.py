@@ -84,26 +84,8 @@ def rms(samples):
 
 def thread_cpu_ticks(pid, name):
     """utime + stime of the process's threads called name, in clock ticks."""
-    total = 0
-    for tid in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        comm = stat[stat.index("(") + 1:stat.rindex(")")]
-        if comm == name:
-            fields = stat[stat.rindex(")") + 2:].split()
-            total += int(fields[11]) + int(fields[12])
-    return total
+    return sum(ticks for _, comm, _, ticks, _ in desktop.threads(pid) if comm == name)
 
 
 def thread_names(pid):
-    names = []
-    for tid in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
-                names.append(f.read().strip())
-        except OSError:
-            pass
-    return names
+    return [comm for _, comm, _, _, _ in desktop.threads(pid)]

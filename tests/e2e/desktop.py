@@ -46,22 +46,33 @@ def wait_for(predicate, timeout, interval=0.02):
         time.sleep(interval)
 
 
+def threads(pid):
+    """(id, name, state, utime + stime in clock ticks, kernel wait) of each of a process's
+    threads that is still there."""
+    found = []
+    for tid in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+        base = "/proc/%d/task/%s/" % (pid, tid)
+        try:
+            with open(base + "stat") as f:
+                stat = f.read()
+            with open(base + "wchan") as f:
+                wchan = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        found.append((tid, stat[stat.index("(") + 1:stat.rindex(")")], fields[0],
+                      int(fields[11]) + int(fields[12]), wchan))
+    return found
+
+
 def describe_process(pid):
     """What a process that keeps a test waiting is doing: each thread's state and the call
     it is blocked in, and the threads' stacks where gdb can take them."""
-    lines = []
     try:
-        for tid in sorted(os.listdir("/proc/%d/task" % pid), key=int):
-            base = "/proc/%d/task/%s/" % (pid, tid)
-            with open(base + "stat") as f:
-                stat = f.read()
-            name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-            with open(base + "wchan") as f:
-                wchan = f.read()
-            lines.append("thread %s %s: state %s, in %s, %s ticks" % (
-                tid, name, fields[0], wchan or "-", int(fields[11]) + int(fields[12])))
+        lines = ["thread %s %s: state %s, %s ticks, in %s" % (tid, name, state, ticks, wchan or "-")
+                 for tid, name, state, ticks, wchan in threads(pid)]
     except OSError as e:
-        lines.append("no process to describe: %s" % e)
+        lines = ["no process to describe: %s" % e]
     if shutil.which("gdb"):
         stacks = subprocess.run(["gdb", "-batch", "-p", str(pid), "-ex", "thread apply all bt 8"],
                                 capture_output=True, text=True, timeout=60)
@@ -219,7 +230,7 @@ class Session:
 
     def start(self, prefix=(), env=None):
         """The program, run through prefix (for instance a change of user) if given."""
-        log = open(self.path("program-%d.log" % len(self.procs)), "wb")
+        log = open(self.output_path(len(self.procs)), "wb")
         proc = subprocess.Popen([*prefix, self.program], env=env or self.env(), cwd=self.root,
                                 stdout=log, stderr=subprocess.STDOUT)
         log.close()
@@ -233,6 +244,14 @@ class Session:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
+
+    def output_path(self, start):
+        return self.path("program-%d.log" % start)
+
+    def output(self, start=-1):
+        """What the program printed in one of its starts (the last by default)."""
+        with open(self.output_path(start % len(self.procs)), errors="replace") as f:
+            return f.read()
 
     @property
     def settings_file(self):

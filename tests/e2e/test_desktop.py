@@ -108,12 +108,10 @@ class DesktopTest(unittest.TestCase):
             doing = desktop.describe_process(proc.pid) if status is None else ""
             late = session.wait_window(LATE_BOUND) if status is None else None
             desktop.end_process(proc)
-            with open(session.path("program-%d.log" % (len(session.procs) - 1)), errors="replace") as f:
-                said = f.read()[-4000:]
             self.fail("no window within %d s; exit status %s; %s\n%s\nthe program said:\n%s" % (
                 START_BOUND, status,
                 "window after %.1f s" % (time.monotonic() - started) if late else "no window after all",
-                doing, said))
+                doing, session.output()[-4000:]))
         return proc, wid
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):

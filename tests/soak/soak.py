@@ -182,8 +182,7 @@ class Soak:
             raise SoakFailure("a new top-level window %d named %r" % (wid, title))
 
     def check_log(self):
-        with open(self.session.path("program-0.log"), errors="replace") as f:
-            text = f.read()
+        text = self.session.output(0)
         if SANITIZER.search(text):
             raise SoakFailure("sanitizer report:\n" + text[-4000:])
 

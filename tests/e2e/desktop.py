@@ -9,7 +9,8 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl", "pulseaudio", "pactl", "parec",
+TOOLS = ("Xvfb", "openbox", "mutter", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
+         "pulseaudio", "pactl", "parec",
          "xsetroot", "import", "setpriv", "xclip")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
@@ -95,19 +96,42 @@ def end_process(proc, sig=signal.SIGTERM, timeout=5):
         pass
 
 
-class Desktop:
-    """Xvfb on a display number of its own choosing, with openbox managing it."""
+def end_group(pgid, timeout=5):
+    def signal_group(sig):
+        try:
+            os.killpg(pgid, sig)
+            return True
+        except ProcessLookupError:
+            return False
+    if signal_group(signal.SIGTERM) and not wait_for(lambda: not signal_group(0), timeout, 0.02):
+        signal_group(signal.SIGKILL)
 
-    def __init__(self, width=1024, height=768):
+
+class Desktop:
+    """Xvfb on a display number of its own choosing, managed by a window manager: openbox, or
+    GNOME's mutter (its X11 mode, on a session bus of its own). VELMORACLE_WM chooses when the
+    caller does not."""
+
+    WINDOW_MANAGERS = ("openbox", "mutter")
+
+    def __init__(self, width=1024, height=768, wm=None):
         self.size = (width, height)
+        self.wm_name = wm or os.environ.get("VELMORACLE_WM", "openbox")
+        if self.wm_name not in self.WINDOW_MANAGERS:
+            raise ValueError("unknown window manager %r" % self.wm_name)
         self.xvfb = self.wm = None
         self.display = None
 
-    def start(self):
+    def wm_command(self):
+        if self.wm_name == "mutter":
+            return ["dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"]
+        return ["openbox"]
+
+    def start(self, xvfb_args=()):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % self.size],
+             "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -119,10 +143,16 @@ class Desktop:
         if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, 10, 0.05):
             self.stop()
             raise RuntimeError("X server does not answer")
-        # openbox has been seen to end at once on a busy machine, now and then: start it again.
+        # A window manager has been seen to end at once on a busy machine, now and then: start
+        # it again.
         log = tempfile.TemporaryFile()
+        env = self.env()
+        # mutter must not look for the tests' own session bus or an accessibility bus.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env["NO_AT_BRIDGE"] = "1"
         for _ in range(3):
-            self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=log, stderr=log)
+            self.wm = subprocess.Popen(self.wm_command(), env=env, stdout=log, stderr=log,
+                                       start_new_session=True)
             managing = lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
             wait_for(lambda: self.wm.poll() is not None or managing(), 30, 0.05)
             if self.wm.poll() is None and managing():
@@ -133,9 +163,12 @@ class Desktop:
         said = log.read().decode(errors="replace")
         log.close()
         self.stop()
-        raise RuntimeError("openbox did not start: %s" % said)
+        raise RuntimeError("%s did not start: %s" % (self.wm_name, said))
 
     def stop(self):
+        if self.wm is not None:
+            # The window manager's whole group: dbus-run-session, its bus and mutter.
+            end_group(self.wm.pid)
         end_process(self.wm)
         end_process(self.xvfb)
 

@@ -1,6 +1,5 @@
 """What reached the sound server: recording its null sink and finding sounds in it."""
 
-import os
 import signal
 import subprocess
 import threading

@@ -1,13 +1,16 @@
-"""A private X desktop for end-to-end runs of the program: Xvfb, openbox, a home of
-its own, optionally a PulseAudio server with a null sink. Every process started here
-is ended by its own PID."""
+"""The harness of the end-to-end tests: a private X desktop (Xvfb and a window manager), a
+home of its own, optionally a PulseAudio server with a null sink; the program's start, the
+pictures it is compared with, and the test case every test file builds on. Every process
+started here is ended by its own PID."""
 
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 TOOLS = ("Xvfb", "openbox", "mutter", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
          "pulseaudio", "pactl", "parec",
@@ -314,3 +317,121 @@ class Session:
             end_process(proc)
         end_process(self.pulse)
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+PROGRAM = os.environ.get("VELMORACLE_PROGRAM", "")
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RESOURCES = os.path.join(SOURCE_DIR, "resources")
+# Where the first screenshot is kept for a person to look at.
+SCREENSHOT_COPY = os.environ.get("VELMORACLE_SCREENSHOT", "")
+
+WINDOW_SIZE = (737, 584)
+LABEL_BACK = (196, 107, 127)
+START_BOUND = 20      # seconds for the window to appear
+LATE_BOUND = 30       # more seconds, to tell a late window from none
+EXIT_BOUND = 10       # seconds for the program to end
+RANDOM_BUTTON = (631, 252)
+MEMO = (463, 82, 228, 121)
+READING = (463, 398, 228, 121)  # LabelKaisetu
+
+
+def output_dir():
+    """Where the screenshots are kept for a person to look at: beside the program unless
+    VELMORACLE_OUTPUT names a folder."""
+    path = os.environ.get("VELMORACLE_OUTPUT") or os.path.join(
+        os.path.dirname(os.path.abspath(PROGRAM)), "e2e-output")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def resource_file(type_, name):
+    with open(os.path.join(RESOURCES, "manifest.txt"), encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\r\n").split("\t")
+            if len(parts) == 3 and parts[0] == type_ and parts[1].upper() == name.upper():
+                return os.path.join(RESOURCES, parts[2])
+    raise LookupError("%s %s not in the manifest" % (type_, name))
+
+
+def picture(type_, name):
+    import numpy
+    from PIL import Image
+    with Image.open(resource_file(type_, name)) as im:
+        return numpy.asarray(im.convert("RGB")).astype(int)
+
+
+def mean_difference(shot, pic, x, y, w, h, px=None, py=None):
+    """Mean absolute difference of shot's rectangle and pic's at (px, py)."""
+    px, py = (x, y) if px is None else (px, py)
+    a = shot[y:y + h, x:x + w]
+    b = pic[py:py + h, px:px + w]
+    return float(abs(a - b).mean())
+
+
+def ink_mask(shot, x, y, w, h, back=LABEL_BACK, threshold=60):
+    import numpy
+    area = shot[y:y + h, x:x + w]
+    return abs(area - numpy.array(back)).sum(axis=2) > threshold
+
+
+def missing_requirement():
+    missing = missing_tools()
+    if missing:
+        return "no desktop to test on (missing %s)" % ", ".join(missing)
+    if not PROGRAM or not os.path.exists(PROGRAM):
+        return "program not built (set VELMORACLE_PROGRAM)"
+    return None
+
+
+class DesktopTest(unittest.TestCase):
+    """One X desktop for the class; each test starts the program in a session of its own."""
+
+    pulse = False
+
+    @classmethod
+    def setUpClass(cls):
+        # A missing tool fails the run: a skipped end-to-end test would pass unseen.
+        reason = missing_requirement()
+        if reason:
+            raise RuntimeError(reason)
+        cls.desktop = Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def new_session(self, pulse=None):
+        session = Session(self.desktop, PROGRAM, self.pulse if pulse is None else pulse)
+        self.addCleanup(session.close)
+        return session
+
+    def start_program(self, session, prefix=()):
+        proc = session.start(prefix)
+        started = time.monotonic()
+        wid = session.wait_window(START_BOUND)
+        if wid is None:
+            status = proc.poll()
+            doing = describe_process(proc.pid) if status is None else ""
+            late = session.wait_window(LATE_BOUND) if status is None else None
+            end_process(proc)
+            self.fail("no window within %d s; exit status %s; %s\n%s\nthe program said:\n%s" % (
+                START_BOUND, status,
+                "window after %.1f s" % (time.monotonic() - started) if late else "no window after all",
+                doing, session.output()[-4000:]))
+        return proc, wid
+
+    def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
+        try:
+            code = proc.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            self.fail("still running after %d s" % bound)
+        self.assertEqual(code, status)
+
+
+def main():
+    """The main block of every test file: an optional path of the program, then unittest's
+    own arguments."""
+    global PROGRAM
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

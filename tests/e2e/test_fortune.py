@@ -4,15 +4,13 @@ import datetime
 import os
 import sys
 import time
-import unittest
 
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xgrab  # noqa: E402
-import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+from desktop import DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = (36, 48, 340, 500)
 CENTRE_X = 206
@@ -140,6 +138,4 @@ class FortuneTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

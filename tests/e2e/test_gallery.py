@@ -5,12 +5,10 @@ import os
 import shutil
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, output_dir, picture  # noqa: E402
+from desktop import DesktopTest, mean_difference, output_dir, picture  # noqa: E402
 
 INDEX_X, INDEX_Y, INDEX_W, INDEX_H = 458, 63, 238, 142
 CELL_W, CELL_H = 46, 68
@@ -106,6 +104,4 @@ class GalleryTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

@@ -12,8 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, EXIT_BOUND  # noqa: E402
+from desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 
 SETTLE = 1.5   # seconds in which a second window would have shown
 
@@ -58,7 +57,7 @@ class SingleInstanceTest(DesktopTest):
             with self.subTest(trial=trial):
                 session = self.new_session()
                 procs = [session.start(), session.start()]
-                wid = session.wait_window(test_desktop.START_BOUND)
+                wid = session.wait_window(desktop.START_BOUND)
                 self.assertIsNotNone(wid)
                 ended = desktop.wait_for(lambda: [p for p in procs if p.poll() is not None], EXIT_BOUND)
                 self.assertEqual(len(ended or []), 1, "both copies ran on, or both ended")
@@ -94,7 +93,7 @@ class SingleInstanceTest(DesktopTest):
                     env = session.env()
                     env["XDG_RUNTIME_DIR"] = case(session)
                     first = session.start(env=env)
-                    wid = session.wait_window(test_desktop.START_BOUND)
+                    wid = session.wait_window(desktop.START_BOUND)
                     self.assertIsNotNone(wid)
                     second = session.start(env=env)
                     self.assertEnds(second, 0)
@@ -119,7 +118,7 @@ class SingleInstanceTest(DesktopTest):
 class NoDisplayTest(unittest.TestCase):
 
     def test_a_start_without_a_usable_display_says_why_and_ends_with_status_1(self):
-        program = os.path.abspath(test_desktop.PROGRAM)
+        program = os.path.abspath(desktop.PROGRAM)
         work = self.enterContext(__import__("tempfile").TemporaryDirectory())
         silent = os.path.join(work, "wayland-0")
         listener = socket.socket(socket.AF_UNIX)
@@ -145,6 +144,4 @@ class NoDisplayTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

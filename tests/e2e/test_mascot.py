@@ -4,12 +4,11 @@ heart gauge above it."""
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xgrab  # noqa: E402
-import test_desktop  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+import desktop  # noqa: E402
+from desktop import DesktopTest, mean_difference, picture  # noqa: E402
 
 MASCOT = (380, 147, 78, 138)   # x, y, width, height of a cel on the window
 GAUGE = (402, 128, 40, 19)
@@ -98,6 +97,4 @@ class MascotTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

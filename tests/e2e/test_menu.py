@@ -8,16 +8,14 @@ import stat
 import subprocess
 import sys
 import time
-import unittest
 
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
 import xgrab  # noqa: E402
-from test_desktop import DesktopTest, mean_difference  # noqa: E402
-from test_desktop import output_dir  # noqa: E402
+from desktop import DesktopTest, mean_difference  # noqa: E402
+from desktop import output_dir  # noqa: E402
 
 IMPORT = "/usr/bin/import"
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
@@ -30,7 +28,7 @@ ALL_SEEN = "lllllllll"
 
 
 def card_page(card):
-    with open(test_desktop.resource_file("TXT", "CardT"), "rb") as f:
+    with open(desktop.resource_file("TXT", "CardT"), "rb") as f:
         lines = f.read().decode("cp932").splitlines()
     return lines[7 * card + 4]
 
@@ -56,7 +54,7 @@ class MenuDesktopTest(DesktopTest):
         if settings:
             session.write_settings(settings)
         proc = session.start(env=self.session_env(session))
-        wid = session.wait_window(test_desktop.START_BOUND)
+        wid = session.wait_window(desktop.START_BOUND)
         self.assertIsNotNone(wid, "no window")
         time.sleep(0.8)
         return proc, wid
@@ -288,6 +286,4 @@ class BrowserTest(MenuDesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

@@ -5,12 +5,10 @@ import os
 import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
-from test_desktop import MEMO, DesktopTest, ink_mask  # noqa: E402
+from desktop import MEMO, DesktopTest, ink_mask  # noqa: E402
 
 LIMIT = 380
 GLYPH = "明"   # two bytes in Shift-JIS
@@ -90,6 +88,4 @@ class PasteTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

@@ -3,20 +3,17 @@
 import datetime
 import os
 import pwd
-import shutil
 import signal
 import subprocess
 import sys
 import time
-import unittest
 
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
 import xshape  # noqa: E402
-from test_desktop import DesktopTest, mean_difference, picture  # noqa: E402
+from desktop import DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = (36, 48, 340, 500)
 IMPORT = "/usr/bin/import"
@@ -46,7 +43,7 @@ class ShapeTest(DesktopTest):
 
     def shape(self, wid):
         rects = xshape.bounding_rectangles(self.desktop.display, wid)
-        return xshape.pixel_set(rects, *test_desktop.WINDOW_SIZE)
+        return xshape.pixel_set(rects, *desktop.WINDOW_SIZE)
 
     def test_x_shape_is_the_white_of_the_mask_with_and_without_stay_on_top(self):
         white = mask_white()
@@ -72,7 +69,7 @@ class ShapeTest(DesktopTest):
         _, wid = self.start_program(session)
         time.sleep(1.0)
         x, y, w, h = self.desktop.geometry(wid)
-        shot = os.path.join(test_desktop.output_dir(), "shaped-window.png")
+        shot = os.path.join(desktop.output_dir(), "shaped-window.png")
         subprocess.run([IMPORT, "-display", self.desktop.display,
                         "-window", "root", shot], check=True, capture_output=True)
         from PIL import Image
@@ -218,6 +215,4 @@ class UnwritableFolderTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

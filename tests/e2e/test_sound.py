@@ -5,15 +5,13 @@ import os
 import signal
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audio  # noqa: E402
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
 import test_fortune  # noqa: E402
 from audio import RATE  # noqa: E402
-from test_desktop import RANDOM_BUTTON, DesktopTest, resource_file  # noqa: E402
+from desktop import RANDOM_BUTTON, DesktopTest, resource_file  # noqa: E402
 
 FREE_PLACE = (420, 110)
 FLIP_TIME = 1.8      # seconds for a card change to end and presses to be taken again
@@ -160,6 +158,4 @@ class ServerComesAndGoesTest(DesktopTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

@@ -3,6 +3,7 @@ home of its own, optionally a PulseAudio server with a null sink; the program's 
 pictures it is compared with, and the test case every test file builds on. Every process
 started here is ended by its own PID."""
 
+import functools
 import os
 import shutil
 import signal
@@ -332,6 +333,7 @@ LATE_BOUND = 30       # more seconds, to tell a late window from none
 EXIT_BOUND = 10       # seconds for the program to end
 RANDOM_BUTTON = (631, 252)
 MEMO = (463, 82, 228, 121)
+CARET_INK = 20  # a blinking caret alone is at most this many pixels of the memo
 READING = (463, 398, 228, 121)  # LabelKaisetu
 
 
@@ -374,6 +376,15 @@ def ink_mask(shot, x, y, w, h, back=LABEL_BACK, threshold=60):
     return abs(area - numpy.array(back)).sum(axis=2) > threshold
 
 
+# Rectangles of the base picture that the window's first frame shows and nothing covers.
+FIRST_FRAME_PATCHES = [(400, 60, 40, 60), (20, 560, 300, 18)]
+
+
+@functools.lru_cache(maxsize=None)
+def base_picture():
+    return picture("JPG", "Base")
+
+
 def missing_requirement():
     missing = missing_tools()
     if missing:
@@ -405,7 +416,9 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(session.close)
         return session
 
-    def start_program(self, session, prefix=()):
+    def start_program(self, session, prefix=(), first_frame=False):
+        """The program's process and its window's id; with first_frame, once the window shows
+        its picture."""
         proc = session.start(prefix)
         started = time.monotonic()
         wid = session.wait_window(START_BOUND)
@@ -418,7 +431,46 @@ class DesktopTest(unittest.TestCase):
                 START_BOUND, status,
                 "window after %.1f s" % (time.monotonic() - started) if late else "no window after all",
                 doing, session.output()[-4000:]))
+        if first_frame:
+            self.assertTrue(wait_for(lambda: self.shows_base(wid), START_BOUND),
+                            "the window never showed its picture")
         return proc, wid
+
+    def drag(self, wid, dx, dy, steps=5, at=(420, 110), button=1):
+        """Presses at the window's point at, moves the mouse by (dx, dy) in steps as a hand
+        does, releases, and returns the window's place once it is (dx, dy) from where it was,
+        or None when it never gets there."""
+        x0, y0, _, _ = self.desktop.geometry(wid)
+        x, y = x0 + at[0], y0 + at[1]
+        self.desktop.run(["xdotool", "mousemove", str(x), str(y), "mousedown", str(button)])
+        for step in range(1, steps + 1):
+            self.desktop.run(["xdotool", "mousemove", str(x + dx * step // steps), str(y + dy * step // steps)])
+            time.sleep(0.03)  # the pace of a hand, not a wait
+        self.desktop.run(["xdotool", "mouseup", str(button)])
+        target = (x0 + dx, y0 + dy)
+        return wait_for(lambda: self.desktop.geometry(wid)[:2] == target and target, 3)
+
+    def memo_ink(self, wid):
+        """How many pixels of the memo show text (a caret alone shows at most CARET_INK)."""
+        import xgrab
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            return int(ink_mask(grabber.grab(wid, *MEMO), 0, 0, MEMO[2], MEMO[3]).sum())
+        finally:
+            grabber.close()
+
+    def shows_base(self, wid):
+        """Whether the window shows the base picture where no card, label or mascot covers it:
+        its first frame has been drawn."""
+        import xgrab
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            return all(mean_difference(grabber.grab(wid, *patch), base_picture(), 0, 0, w, h, x, y) < 6
+                       for patch in FIRST_FRAME_PATCHES for x, y, w, h in [patch])
+        except RuntimeError:
+            return False  # the window went away
+        finally:
+            grabber.close()
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
         try:

@@ -8,7 +8,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import MEMO, SCREENSHOT_COPY, WINDOW_SIZE, RANDOM_BUTTON, READING, picture, mean_difference, ink_mask, DesktopTest  # noqa: E402
+from desktop import CARET_INK, MEMO, SCREENSHOT_COPY, WINDOW_SIZE, RANDOM_BUTTON, READING, picture, mean_difference, ink_mask, DesktopTest  # noqa: E402
 
 class StartTest(DesktopTest):
 
@@ -67,7 +67,6 @@ class StartTest(DesktopTest):
         self.assertGreater(int(ink.any(axis=0).sum()), 150, "text does not fill the label's width")
 
 
-CARET_INK = 20  # a blinking caret alone is at most this many pixels
 
 
 class MemoTest(DesktopTest):

@@ -10,7 +10,7 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xgrab  # noqa: E402
-from desktop import DesktopTest, mean_difference, picture  # noqa: E402
+from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = (36, 48, 340, 500)
 CENTRE_X = 206
@@ -46,9 +46,8 @@ def card_width(shot, nami):
 
 def type_wish(test, wid):
     test.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-    time.sleep(0.3)
     test.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", WISH])
-    time.sleep(0.3)
+    test.assertTrue(desktop.wait_for(lambda: test.memo_ink(wid) > CARET_INK + 40, 5), "the wish does not show")
 
 
 class FortuneTest(DesktopTest):
@@ -56,8 +55,7 @@ class FortuneTest(DesktopTest):
     def test_enter_turns_the_card_over_to_the_wished_card(self):
         session = self.new_session()
         fate_zero_today(session)
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
+        _, wid = self.start_program(session, first_frame=True)
         pictures = {"old": picture("JPG", "C000"), "back": picture("JPG", "C999"),
                     "new": picture("JPG", WISH_CARD)}
         nami = picture("JPG", "Nami")
@@ -96,8 +94,7 @@ class FortuneTest(DesktopTest):
         # and its frame stand alone on plain waves, at one of the flip's widths.
         session = self.new_session()
         fate_zero_today(session)
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
+        _, wid = self.start_program(session, first_frame=True)
         nami = picture("JPG", "Nami")
         grabber = xgrab.Grabber(self.desktop.display)
         self.addCleanup(grabber.close)
@@ -120,21 +117,9 @@ class FortuneTest(DesktopTest):
 
     def test_dragging_the_background_moves_the_window(self):
         session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(0.5)
-        x0, y0, _, _ = self.desktop.geometry(wid)
+        _, wid = self.start_program(session, first_frame=True)
         # The mouse moves over the screen; the window follows it.
-        self.desktop.run(["xdotool", "mousemove", str(x0 + 420), str(y0 + 110), "mousedown", "1"])
-        for step in range(1, 11):
-            self.desktop.run(["xdotool", "mousemove", str(x0 + 420 + 6 * step), str(y0 + 110 + 4 * step)])
-            time.sleep(0.03)
-        self.desktop.run(["xdotool", "mouseup", "1"])
-        moved = desktop.wait_for(lambda: (lambda g: g if (g[0], g[1]) != (x0, y0) else None)(
-            self.desktop.geometry(wid)), 3)
-        self.assertIsNotNone(moved)
-        time.sleep(0.3)
-        x1, y1, _, _ = self.desktop.geometry(wid)
-        self.assertEqual((x1 - x0, y1 - y0), (60, 40))
+        self.assertIsNotNone(self.drag(wid, 60, 40, steps=10), "the window did not follow the drag")
 
 
 if __name__ == "__main__":

@@ -57,8 +57,7 @@ class MascotTest(DesktopTest):
                 session = self.new_session()
                 if speed is not None:
                     session.write_settings({"Fate": 0, "MascotSpeed": speed})
-                _, wid = self.start_program(session)
-                time.sleep(0.8)
+                _, wid = self.start_program(session, first_frame=True)
                 frames = self.watch(wid, GRAB_SECONDS, sheet_cels)
                 self.assertTrue(all(key is not None for _, key in frames), "the mascot's place shows no cel")
                 self.assertTrue(all(col != BLANK_COLUMN for _, (col, _) in frames), frames)
@@ -86,8 +85,7 @@ class MascotTest(DesktopTest):
     def test_a_hidden_mascot_stands_still_and_shows_the_panel(self):
         session = self.new_session()
         session.write_settings({"Fate": 0, "NoMascot": 1})
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
+        _, wid = self.start_program(session, first_frame=True)
         frames = self.watch(wid, 3.0, cels(picture("JPG", "Mascot")))
         # One picture all along: the blank cel, which is the panel itself.
         self.assertEqual(len(frames), 1, frames)

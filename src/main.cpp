@@ -24,6 +24,7 @@
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
 #include "platform/pulse/PulseSound.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/Display.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/FontConfigWarmUp.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    plat::qt::installAccessibility();
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
     fontConfig.wait();

@@ -2,6 +2,7 @@
 
 #include "platform/CursorFile.h"
 #include "platform/Services.h"
+#include "platform/ShiftJis.h"
 #include "support/MySysU.h"
 
 namespace {
@@ -39,6 +40,7 @@ TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
     Memo1.setReadOnly(true);
     Memo1.setVisible(false);
     Memo1.setWantReturns(false);
+    Memo1.setAccessibleName(plat::utf8ToSjis(ButtonName(WishCaption)));
     Memo1.onChange = [this] { Memo1Change(); };
     Memo1.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { Memo1MouseDown(b, s, x, y); };
 
@@ -74,6 +76,8 @@ void TQuorixFM::WireWindow() {
     w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
     w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
     w.onClose = [this] { FormDestroy(); };
+    w.onDescribe = [this] { return DescribeControls(); };
+    w.onPressControl = [this](std::size_t index) { PressControl(index); };
 }
 
 void TQuorixFM::FormCreate() {

@@ -266,6 +266,11 @@ public:
     // Wallpaper (wallpaper/WallMaker.cpp).
     void MakeWallpaper();
 
+    // Drawn controls for assistive technology (view/DrawnControls.cpp).
+    std::vector<plat::DrawnControl> DescribeControls() const;
+    void PressControl(std::size_t index);
+    void AnnounceCard();
+
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();
     void AnimateStep();

@@ -53,6 +53,8 @@ public:
     bool visible() const { return visible_; }
     Color color() const { return color_; }
     const Font& font() const { return font_; }
+    // What a screen reader calls the control, Shift-JIS.
+    const std::string& accessibleName() const { return accessibleName_; }
 
     void setBounds(int l, int t, int w, int h) { left_ = l; top_ = t; width_ = w; height_ = h; notify(); }
     void setVisible(bool v) { if (visible_ != v) { visible_ = v; notify(); } }
@@ -60,6 +62,7 @@ public:
     void hide() { setVisible(false); }
     void setColor(Color c) { color_ = c; notify(); }
     void setFont(const Font& f) { font_ = f; notify(); }
+    void setAccessibleName(std::string name) { accessibleName_ = std::move(name); notify(); }
 
     // Mouse events in the control's own coordinates, delivered by the peer.
     MouseHandler onMouseDown, onMouseUp;
@@ -70,6 +73,7 @@ private:
     bool visible_ = true;
     Color color_ = 0xFFFFFF;
     Font font_;
+    std::string accessibleName_;
 };
 
 class Label : public Control {

@@ -13,6 +13,18 @@
 
 namespace plat {
 
+// Something drawn on the window that a press acts on, as an assistive technology (a screen
+// reader) is told of it. Texts are the program's own, in Shift-JIS.
+struct DrawnControl {
+    enum Role { Button, Graphic, Gauge };
+    Role role = Button;
+    std::string name;
+    Rect rect;               // in client pixels
+    bool available = false;  // shown, enabled, and a press now would act
+    int value = 0, maximum = 0;  // a gauge's level
+    bool operator==(const DrawnControl&) const = default;
+};
+
 // The form's own window. What is drawn onto it shows on screen; its events come back
 // through the handlers, delivered by the peer.
 class Window {
@@ -38,6 +50,11 @@ public:
     MoveHandler onMouseMove;
     KeyHandler onKeyDown;           // every key, before a focused control sees it
     std::function<void()> onClose;  // the window goes away; the last handler to run
+    // The drawn controls in reading order, and a press on one of them, for assistive technology.
+    std::function<std::vector<DrawnControl>()> onDescribe;
+    std::function<void(std::size_t)> onPressControl;
+    // Says the text once to a screen reader, if one listens.
+    virtual void announce(const std::string& text) { (void)text; }
 };
 
 class Screen {

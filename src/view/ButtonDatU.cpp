@@ -13,3 +13,12 @@ void InitButtonTable(TButtonTable& t) {
     t[HomePageButton] = {613, 549, 106, 35, 0, 187, 1};
     t[HiddenButton] = {686, 232, 47, 40, 218, 0, 0};
 }
+
+const char* ButtonName(int index) {
+    // Indexed from ButtonMin; the captions drawn on the rows, or a short name where none is.
+    static constexpr const char* names[ButtonMax - ButtonMin + 1] = {
+        "願い事", "解説", "閉じる", "最小化", "ギャラリー（前へ）", "ギャラリー（次へ）",
+        "占い実行", "ランダム", "作者のことば", "ホームページ", "隠し絵",
+    };
+    return names[index - ButtonMin];
+}

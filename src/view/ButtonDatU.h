@@ -42,6 +42,8 @@ private:
 };
 
 void InitButtonTable(TButtonTable& table);
+// The name a screen reader gives a row, in UTF-8.
+const char* ButtonName(int index);
 
 struct SparkRecord {
     double Angle;

@@ -117,6 +117,7 @@ void TQuorixFM::AnimateStep() {
         if (IndexMode) DrawIndexPage(0, true);
         ReleaseButtons();
         UpdateHiddenButton();
+        if (!HiddenToggling) AnnounceCard();
         HiddenToggling = false;
         ShowCardLabels(true);
         Memo1.setReadOnly(false);

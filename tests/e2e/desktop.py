@@ -241,6 +241,8 @@ class Session:
         shutil.copy2(program, self.program)
         self.procs = []
         self.pulse = None
+        self.bus = None  # the session bus with the accessibility bus, when started
+        self.services = []
         if pulse:
             self.start_pulse()
 
@@ -250,7 +252,9 @@ class Session:
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), TMPDIR=self.tmp,
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "bus" if self.bus else "no-bus"))
+        if self.bus:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.pop("PULSE_SERVER", None)
         return env
 
@@ -264,6 +268,21 @@ class Session:
         if not wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env(),
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
+
+    def start_accessibility(self):
+        """A session bus of the session's own with the accessibility bus on it: the program
+        started afterwards shows its accessible tree there."""
+        address = os.path.join(self.root, "bus")
+        log = open(self.path("bus.log"), "wb")
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + address],
+                                  stdout=log, stderr=log)
+        self.services.append(daemon)
+        if not wait_for(lambda: os.path.exists(address), 10):
+            raise RuntimeError("the session bus did not start")
+        self.bus = daemon
+        self.services.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                              env=self.env(), stdout=log, stderr=log))
+        log.close()
 
     def start(self, prefix=(), env=None):
         """The program, run through prefix (for instance a change of user) if given."""
@@ -315,6 +334,8 @@ class Session:
 
     def close(self):
         for proc in self.procs:
+            end_process(proc)
+        for proc in reversed(self.services):
             end_process(proc)
         end_process(self.pulse)
         shutil.rmtree(self.root, ignore_errors=True)

@@ -178,6 +178,7 @@ void MemoPeer::changed() {
     if (updating_) return;
     applyColors(this, memo_, QPalette::Base, QPalette::Text);
     applyColors(viewport(), memo_, QPalette::Base, QPalette::Text);
+    if (const QString name = fromSjis(memo_.accessibleName()); accessibleName() != name) setAccessibleName(name);
     if (isReadOnly() != memo_.readOnly()) {
         setReadOnly(memo_.readOnly());
         // Input methods stay on while read-only changes back and forth.

@@ -19,6 +19,8 @@
 
 #include "platform/Clip.h"
 #include "platform/Cpu.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Peers.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -216,6 +218,19 @@ void QtWindow::bringToFront() {
     raise();
     activateWindow();
     if (windowHandle()) windowHandle()->requestActivate();
+}
+
+void QtWindow::announce(const std::string& text) {
+    announcement_ = fromSjis(text);
+    announceChange(*this);
+}
+
+std::vector<DrawnControl> QtWindow::drawnControls() const {
+    return link_.running() && onDescribe ? onDescribe() : std::vector<DrawnControl>();
+}
+
+void QtWindow::pressControl(std::size_t index) {
+    link_.run([&] { if (onPressControl) onPressControl(index); });
 }
 
 void QtWindow::previewKeysOf(QWidget* child) { child->installEventFilter(this); }

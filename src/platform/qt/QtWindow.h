@@ -31,6 +31,12 @@ public:
     void setRegion(const std::vector<Rect>& rects) override;
     void setStayOnTop(bool on) override;
     bool stayOnTop() const override { return stayOnTop_; }
+    void announce(const std::string& text) override;
+
+    // The form's drawn controls, as assistive technology finds them, and a press on one.
+    std::vector<DrawnControl> drawnControls() const;
+    void pressControl(std::size_t index);
+    const QString& announcement() const { return announcement_; }
 
     bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
@@ -72,6 +78,7 @@ private:
     QPoint origin_;
     bool positioned_ = false;
     bool stayOnTop_ = false;
+    QString announcement_;
 };
 
 }  // namespace plat::qt

@@ -1,0 +1,206 @@
+#include "platform/qt/Accessibility.h"
+
+#include <memory>
+#include <vector>
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include "platform/qt/Peers.h"
+#include "platform/qt/QtWindow.h"
+
+namespace plat::qt {
+
+namespace {
+
+QAccessible::Role roleOf(DrawnControl::Role role) {
+    switch (role) {
+    case DrawnControl::Graphic: return QAccessible::Graphic;
+    case DrawnControl::Gauge: return QAccessible::ProgressBar;
+    case DrawnControl::Button: break;
+    }
+    return QAccessible::Button;
+}
+
+// The drawn control at one place of the window's description, as it is when asked.
+class DrawnAccessible : public QAccessibleInterface,
+                        public QAccessibleActionInterface,
+                        public QAccessibleValueInterface {
+public:
+    DrawnAccessible(QtWindow* window, std::size_t index) : window_(window), index_(index) {}
+
+    bool isValid() const override { return control().has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        const auto c = control();
+        return c && t == QAccessible::Name ? fromSjis(c->name) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const auto c = control();
+        if (!c) return {};
+        return QRect(window_->mapToGlobal(QPoint(c->rect.x, c->rect.y)), QSize(c->rect.w, c->rect.h));
+    }
+    QAccessible::Role role() const override {
+        const auto c = control();
+        return c ? roleOf(c->role) : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const auto c = control();
+        if (!c) {
+            s.invalid = true;
+            return s;
+        }
+        s.disabled = !c->available;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        const auto c = control();
+        if (!c) return nullptr;
+        if (t == QAccessible::ActionInterface && c->role != DrawnControl::Gauge)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::ValueInterface && c->role == DrawnControl::Gauge)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && window_) window_->pressControl(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    QVariant currentValue() const override {
+        const auto c = control();
+        return c ? c->value : 0;
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override {
+        const auto c = control();
+        return c ? c->maximum : 0;
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    std::optional<DrawnControl> control() const {
+        if (!window_) return std::nullopt;
+        std::vector<DrawnControl> all = window_->drawnControls();
+        if (index_ >= all.size()) return std::nullopt;
+        return all[index_];
+    }
+
+    QPointer<QtWindow> window_;
+    std::size_t index_;
+};
+
+// What the window last asked to be said: a notification that shows each time it changes.
+class Announcer : public QAccessibleInterface {
+public:
+    explicit Announcer(QtWindow* window) : window_(window) {}
+    bool isValid() const override { return !window_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && window_ ? window_->announcement() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !window_ || window_->announcement().isEmpty();
+        return s;
+    }
+
+private:
+    QPointer<QtWindow> window_;
+};
+
+// The window: a frame holding its widgets, then its drawn controls, then the announcer.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QtWindow* window)
+        : QAccessibleWidget(window, QAccessible::Window), window_(window) {
+        announcer_ = QAccessible::registerAccessibleInterface(new Announcer(window));
+    }
+    ~WindowAccessible() override {
+        for (QAccessible::Id id : drawn_) QAccessible::deleteAccessibleInterface(id);
+        QAccessible::deleteAccessibleInterface(announcer_);
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Window; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? window_->windowTitle() : QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return widgets() + int(window_->drawnControls().size()) + 1; }
+    QAccessibleInterface* child(int index) const override {
+        const int widgetCount = widgets();
+        if (index < widgetCount) return QAccessibleWidget::child(index);
+        const std::size_t drawn = std::size_t(index - widgetCount);
+        const std::size_t count = window_->drawnControls().size();
+        if (drawn == count) return QAccessible::accessibleInterface(announcer_);
+        if (drawn > count) return nullptr;
+        while (drawn_.size() <= drawn)
+            drawn_.push_back(QAccessible::registerAccessibleInterface(new DrawnAccessible(window_, drawn_.size())));
+        return QAccessible::accessibleInterface(drawn_[drawn]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+        if (id == announcer_) return widgets() + int(window_->drawnControls().size());
+        for (std::size_t i = 0; i < drawn_.size(); ++i)
+            if (drawn_[i] == id) return widgets() + int(i);
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = childCount() - 1; i >= 0; --i)
+            if (QAccessibleInterface* c = child(i); c && c->isValid() && c->rect().contains(x, y)) return c;
+        return nullptr;
+    }
+
+    QAccessibleInterface* announcer() const { return QAccessible::accessibleInterface(announcer_); }
+
+private:
+    int widgets() const { return QAccessibleWidget::childCount(); }
+
+    QtWindow* window_;
+    QAccessible::Id announcer_ = 0;
+    mutable std::vector<QAccessible::Id> drawn_;
+};
+
+QAccessibleInterface* factory(const QString& key, QObject* object) {
+    if (auto* window = qobject_cast<QtWindow*>(object); window && key == QLatin1String("plat::qt::QtWindow"))
+        return new WindowAccessible(window);
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility() { QAccessible::installFactory(factory); }
+
+void announceChange(QtWindow& window) {
+    if (!QAccessible::isActive()) return;
+    auto* self = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+    if (!self) return;
+    QAccessibleInterface* announcer = self->announcer();
+    QAccessibleEvent hide(announcer, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hide);
+    QAccessibleEvent named(announcer, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent show(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&show);
+}
+
+}  // namespace plat::qt

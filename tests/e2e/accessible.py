@@ -1,0 +1,78 @@
+"""Reads a program's accessible tree over AT-SPI, in a process of its own so that it talks to
+the bus its environment names. As a script: prints the tree of the application named argv[1]
+as JSON lines, or with 'press NAME' after it does the press action of the object so named."""
+
+import json
+import subprocess
+import sys
+
+
+def _walk(obj, depth=0):
+    import pyatspi
+    states = sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
+    try:
+        ext = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        rect = [ext.x, ext.y, ext.width, ext.height]
+    except NotImplementedError:
+        rect = None
+    try:
+        act = obj.queryAction()
+        actions = [act.getName(i) for i in range(act.nActions)]
+    except NotImplementedError:
+        actions = []
+    try:
+        v = obj.queryValue()
+        value = [v.currentValue, v.maximumValue]
+    except NotImplementedError:
+        value = None
+    yield obj, dict(depth=depth, role=obj.getRoleName(), name=obj.name, states=states, rect=rect,
+                    actions=actions, value=value)
+    for i in range(obj.childCount):
+        child = obj.getChildAtIndex(i)
+        if child is not None:
+            yield from _walk(child, depth + 1)
+
+
+def _application(name):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def _main(argv):
+    app = _application(argv[1])
+    if app is None:
+        return 3
+    if len(argv) > 3 and argv[2] == "press":
+        for obj, item in _walk(app):
+            if item["name"] == argv[3] and item["actions"]:
+                obj.queryAction().doAction(item["actions"].index("Press"))
+                return 0
+        return 4
+    for _, item in _walk(app):
+        print(json.dumps(item, ensure_ascii=False))
+    return 0
+
+
+def tree(env, app="Velmoracle"):
+    """The application's objects as dicts (depth, role, name, states, rect, actions, value),
+    in tree order; None while it is not on the bus."""
+    out = subprocess.run(["/usr/bin/python3", __file__, app], env=env, capture_output=True, text=True,
+                         timeout=30)
+    if out.returncode != 0:
+        return None
+    return [json.loads(line) for line in out.stdout.splitlines()]
+
+
+def press(env, name, app="Velmoracle"):
+    """Does the press action of the object named name; whether it was found."""
+    return subprocess.run(["/usr/bin/python3", __file__, app, "press", name], env=env, capture_output=True,
+                          timeout=30).returncode == 0
+
+
+if __name__ == "__main__":
+    sys.exit(_main(sys.argv))

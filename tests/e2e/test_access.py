@@ -1,0 +1,115 @@
+"""The program as a screen reader finds it: every control drawn on the window in the
+accessible tree with its name, role, place and state, presses through it, and the card
+said once it has turned."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessible  # noqa: E402
+import desktop  # noqa: E402
+from desktop import DesktopTest  # noqa: E402
+from test_fortune import WISH, WISH_CARD, fate_zero_today  # noqa: E402
+
+# name, role, rectangle in the window, whether a press acts at start (a fresh start: no wish,
+# no hidden picture offered, card 0 shown with its page)
+AT_START = [
+    ("ギャラリー（前へ）", "push button", (535, 2, 39, 37), True),
+    ("ギャラリー（次へ）", "push button", (580, 2, 39, 37), True),
+    ("最小化", "push button", (674, 11, 23, 23), True),
+    ("閉じる", "push button", (703, 1, 33, 33), True),
+    ("占い実行", "push button", (471, 233, 103, 39), False),
+    ("ランダム", "push button", (580, 233, 103, 39), True),
+    ("隠し絵", "push button", (686, 232, 47, 40), False),
+    ("作者のことば", "push button", (457, 549, 150, 35), True),
+    ("ホームページ", "push button", (613, 549, 106, 35), True),
+    ("マスコット", "image", (390, 177, 58, 138), True),
+    ("ハートゲージ", "progress bar", (402, 128, 40, 19), True),
+]
+
+
+class AccessibleTreeTest(DesktopTest):
+
+    def start(self):
+        session = self.new_session()
+        fate_zero_today(session)
+        session.start_accessibility()
+        proc, wid = self.start_program(session, first_frame=True)
+        env = session.env()
+        self.assertTrue(desktop.wait_for(lambda: self.named(env, "ランダム"), 20), "no drawn control on the bus")
+        return session, proc, wid, env
+
+    def named(self, env, name):
+        objects = accessible.tree(env) or []
+        return next((o for o in objects if o["name"] == name), None)
+
+    def card_said(self, env, number):
+        said = self.named_with(env, "notification", "CARD.%03d" % number)
+        return said and "showing" in said["states"] and said
+
+    def named_with(self, env, role, prefix):
+        objects = accessible.tree(env) or []
+        return next((o for o in objects if o["role"] == role and o["name"].startswith(prefix)), None)
+
+    def test_every_drawn_control_is_there_with_its_name_role_place_and_state(self):
+        _, _, wid, env = self.start()
+        x0, y0, _, _ = self.desktop.geometry(wid)
+        objects = accessible.tree(env)
+        frame = objects[1]
+        self.assertEqual((frame["role"], frame["name"]), ("frame", "Velmoracle"))
+        for name, role, (x, y, w, h), available in AT_START:
+            with self.subTest(control=name):
+                found = [o for o in objects if o["name"] == name]
+                self.assertEqual(len(found), 1)
+                o = found[0]
+                self.assertEqual(o["role"], role)
+                self.assertEqual(o["rect"], [x0 + x, y0 + y, w, h])
+                self.assertEqual("sensitive" in o["states"], available)
+                if role != "progress bar":
+                    self.assertEqual(o["actions"], ["Press"])
+        gauge = self.named(env, "ハートゲージ")
+        self.assertEqual(gauge["value"], [0.0, 32.0])
+        memo = [o for o in objects if o["role"] == "text"]
+        self.assertEqual([m["name"] for m in memo], ["願い事"])
+
+    def test_presses_turn_the_card_say_it_and_close_with_the_settings_saved(self):
+        session, proc, wid, env = self.start()
+        # A wish typed makes the fortune button available; its press turns the card.
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", WISH])
+        self.assertTrue(desktop.wait_for(lambda: "sensitive" in (self.named(env, "占い実行") or {"states": []})["states"], 10))
+        for _ in range(3):
+            self.assertTrue(accessible.press(env, "占い実行"))
+            said = desktop.wait_for(lambda: self.card_said(env, int(WISH_CARD[1:])), 10)
+            self.assertIsNotNone(said, "the card was not said")
+            label = self.named_with(env, "label", "CARD.")
+            self.assertEqual(label["name"], "CARD.%03d" % int(WISH_CARD[1:]))
+            self.assertGreater(len(said["name"].split("\n")), 2, "the title and the reading are not said")
+        self.assertTrue(accessible.press(env, "閉じる"))
+        self.assertEnds(proc)
+        self.assertEqual(session.read_settings()["wish"], WISH)
+
+    def test_the_gallery_shows_its_cells_and_arrows(self):
+        _, _, wid, env = self.start()
+        self.assertTrue(accessible.press(env, "ギャラリー（次へ）"))
+        cells = desktop.wait_for(lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("CARD.")
+                                          and o["role"] == "push button"], 10)
+        self.assertTrue(cells, "no gallery cell in the tree")
+        x0, y0, _, _ = self.desktop.geometry(wid)
+        # Page 0: card 0 uncovered, cards 1 to 9 not met yet.
+        self.assertEqual([c["name"].split(" ")[0] for c in cells], ["CARD.%03d" % n for n in range(10)])
+        self.assertTrue(all(c["name"].endswith("？？？") for c in cells[1:]))
+        self.assertFalse(cells[0]["name"].endswith("？？？"))
+        self.assertEqual(cells[0]["rect"], [x0 + 458, y0 + 63, 46, 68])
+        self.assertEqual(cells[6]["rect"], [x0 + 458 + 48, y0 + 63 + 74, 46, 68])
+        for arrow in ("ギャラリー（前へ）", "ギャラリー（次へ）"):
+            self.assertIsNotNone(self.named(env, arrow))
+        # The fortune button leaves the gallery; the cells go.
+        self.assertTrue(desktop.wait_for(lambda: "sensitive" in self.named(env, "占い実行")["states"], 10))
+        self.assertTrue(accessible.press(env, "占い実行"))
+        self.assertTrue(desktop.wait_for(lambda: not any(o["name"].startswith("CARD.") and o["role"] == "push button"
+                                                         for o in accessible.tree(env) or []), 10))
+
+
+if __name__ == "__main__":
+    desktop.main()

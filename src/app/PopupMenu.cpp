@@ -27,6 +27,9 @@ void TQuorixFM::BuildPopupMenu() {
         {N2, "-", nullptr},
         {WallMakeClick, "壁紙作成(&W)", &TQuorixFM::WallMakeClickClick},
     };
+    for (plat::MenuItem* option : {&MStayOnTop, &MuteOnChange, &FezPenBlackChange, &FezPenDownChange, &LightShowChange,
+                                   &NoMascotChg, &NoHartGaugeChg, &NextResume})
+        option->setToggle(true);
     for (const auto& entry : top) {
         entry.item.setCaption(plat::utf8ToSjis(entry.caption));
         if (entry.handler) entry.item.onClick = [this, handler = entry.handler] { (this->*handler)(); };

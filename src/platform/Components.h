@@ -168,6 +168,8 @@ public:
     bool checked() const { return checked_; }
     bool enabled() const { return enabled_; }
     bool radioItem() const { return radioItem_; }
+    // An option, on or off: a screen reader calls it checkable either way.
+    bool toggle() const { return toggle_; }
     int groupIndex() const { return groupIndex_; }
     int tag() const { return tag_; }
     bool separator() const { return caption_ == "-"; }
@@ -177,6 +179,7 @@ public:
     void setChecked(bool c);
     void setEnabled(bool e) { if (enabled_ != e) { enabled_ = e; notify(); } }
     void setRadioItem(bool r) { radioItem_ = r; notify(); }
+    void setToggle(bool t) { toggle_ = t; notify(); }
     void setGroupIndex(int g) { groupIndex_ = g; notify(); }
     void setTag(int t) { tag_ = t; }
 
@@ -191,6 +194,7 @@ private:
     bool checked_ = false;
     bool enabled_ = true;
     bool radioItem_ = false;
+    bool toggle_ = false;
     int groupIndex_ = 0;
     int tag_ = 0;
     MenuItems* parent_ = nullptr;

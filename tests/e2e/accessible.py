@@ -1,6 +1,8 @@
 """Reads a program's accessible tree over AT-SPI, in a process of its own so that it talks to
 the bus its environment names. As a script: prints the tree of the application named argv[1]
-as JSON lines, or with 'press NAME' after it does the press action of the object so named."""
+as JSON lines; with 'press NAME' after it, does the press action of the object so named; with
+'watch SECONDS [NAME]', prints each object that takes the focus (as a screen reader hears of a
+menu's items) until SECONDS have passed or, if NAME is given, it pressed the object so named."""
 
 import json
 import subprocess
@@ -43,7 +45,33 @@ def _application(name):
     return None
 
 
+def _describe(obj):
+    return next(_walk(obj))[1]
+
+
+def _watch(app_name, seconds, press_name):
+    import pyatspi
+    from gi.repository import GLib
+
+    def focused(event):
+        if not event.detail1 or event.host_application is None or event.host_application.name != app_name:
+            return
+        item = _describe(event.source)
+        print(json.dumps(item, ensure_ascii=False), flush=True)
+        if press_name and item["name"] == press_name and "Press" in item["actions"]:
+            event.source.queryAction().doAction(item["actions"].index("Press"))
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    print("watching", flush=True)
+    pyatspi.Registry.start()
+
+
 def _main(argv):
+    if len(argv) > 3 and argv[2] == "watch":
+        _watch(argv[1], float(argv[3]), argv[4] if len(argv) > 4 else None)
+        return 0
     app = _application(argv[1])
     if app is None:
         return 3
@@ -72,6 +100,27 @@ def press(env, name, app="Velmoracle"):
     """Does the press action of the object named name; whether it was found."""
     return subprocess.run(["/usr/bin/python3", __file__, app, "press", name], env=env, capture_output=True,
                           timeout=30).returncode == 0
+
+
+class Watcher:
+    """What takes the focus in the application, as the watcher process reports it."""
+
+    def __init__(self, env, seconds=30, press_name=None, app="Velmoracle"):
+        args = ["/usr/bin/python3", __file__, app, "watch", str(seconds)] + ([press_name] if press_name else [])
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if self.proc.stdout.readline().strip() != "watching":
+            raise RuntimeError("the focus watcher did not start")
+
+    def focused(self, stop=False):
+        """Every object that took the focus until the watcher ended, or was stopped now."""
+        if stop and self.proc.poll() is None:
+            self.proc.kill()
+        out, _ = self.proc.communicate(timeout=60)
+        return [json.loads(line) for line in out.splitlines() if line.startswith("{\"depth\"")]
+
+    def close(self):
+        if self.proc.returncode is None:
+            self.focused(stop=True)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ said once it has turned."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessible  # noqa: E402
@@ -110,6 +111,50 @@ class AccessibleTreeTest(DesktopTest):
         self.assertTrue(desktop.wait_for(lambda: not any(o["name"].startswith("CARD.") and o["role"] == "push button"
                                                          for o in accessible.tree(env) or []), 10))
 
+    def menu_walk(self, env, wid, press_name=None, keys=18):
+        """Opens the menu with a right press and walks down its items with the arrow key, as a
+        keyboard user does; what a screen reader heard take the focus, up to the press of the
+        item named press_name if given."""
+        watcher = accessible.Watcher(env, seconds=20, press_name=press_name)
+        self.addCleanup(watcher.close)
+        self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "420", "110", "click", "3"])
+        for _ in range(keys):
+            if watcher.proc.poll() is not None:
+                break
+            self.desktop.run(["xdotool", "key", "Down"])
+            time.sleep(0.2)  # the pace of a hand, not a wait
+        if press_name is None:
+            self.desktop.run(["xdotool", "key", "Escape"])
+        return watcher.focused(stop=press_name is None)
+
+    def test_the_menu_names_its_items_as_said_and_every_option_is_checkable(self):
+        session, proc, wid, env = self.start()
+        heard = {o["name"]: o for o in self.menu_walk(env, wid)}
+        # caption, role, checked (a fresh start: no option set; the light shown, the mascot
+        # allowed; the arrow key passes the items that are not available)
+        for name, role, checked in [("常に一番上に配置する", "check box", False),
+                                    ("音声を消す", "check box", False),
+                                    ("羽根ペンを黒くする", "check box", False),
+                                    ("光効果を絵の上でも表示する", "check box", True),
+                                    ("ちびアニメのスピード", "menu item", False),
+                                    ("ちびアニメ許可 + クリックボイス変更", "check box", True),
+                                    ("次回起動時に最後の占いを再現する", "check box", False)]:
+            with self.subTest(item=name):
+                self.assertIn(name, heard)
+                self.assertEqual(heard[name]["role"], role)
+                self.assertEqual("checked" in heard[name]["states"], checked)
+        self.assertFalse([n for n in heard if "(" in n], "a mnemonic is said")
+        for attempt in range(3):
+            with self.subTest(press=attempt):
+                pressed = self.menu_walk(env, wid, "常に一番上に配置する")
+                self.assertTrue(pressed and pressed[-1]["name"] == "常に一番上に配置する")
+                self.assertEqual("checked" in pressed[-1]["states"], attempt % 2 == 1)
+                above = attempt % 2 == 0
+                self.assertTrue(desktop.wait_for(
+                    lambda: ("_NET_WM_STATE_ABOVE" in self.desktop.window_state(wid)[1]) == above, 5))
+        self.assertTrue(accessible.press(env, "閉じる"))
+        self.assertEnds(proc)
+        self.assertEqual(session.read_settings()["stayontop"], "1")
 
 if __name__ == "__main__":
     desktop.main()

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 
+#include "platform/qt/MenuPeer.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtWindow.h"
 
@@ -180,9 +184,99 @@ private:
     mutable std::vector<QAccessible::Id> drawn_;
 };
 
+// A caption as said: without the mnemonic, "(&T)" or "&".
+QString spoken(QString caption) {
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
+    return caption.remove(mnemonic).remove(QLatin1Char('&')).trimmed();
+}
+
+// An item of the options menu: its caption without the mnemonic, and an option checkable
+// whether it is on or off.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QMenu* menu, QAction* action) : menu_(menu), action_(action) {}
+
+    bool isValid() const override { return menu_ && action_; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override { return menu_ ? menu_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu_.data()); }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu())
+                                                        : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return childCount() && child == this->child(0) ? 0 : -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!action_ || action_->isSeparator()) return {};
+        return t == QAccessible::Name ? spoken(action_->text()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = menu_->actionGeometry(action_);
+        return QRect(menu_->mapToGlobal(r.topLeft()), r.size());
+    }
+    // AT-SPI hears of no checkable state from Qt: an option is said as a check box.
+    QAccessible::Role role() const override {
+        if (!action_) return QAccessible::NoRole;
+        if (action_->isSeparator()) return QAccessible::Separator;
+        if (!action_->property(CheckableAlways).toBool()) return QAccessible::MenuItem;
+        return action_->actionGroup() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.disabled = !action_->isEnabled();
+        s.invisible = !menu_->isVisible();
+        s.focusable = !action_->isSeparator();
+        s.focused = menu_->activeAction() == action_;
+        s.checkable = action_->isCheckable() || action_->property(CheckableAlways).toBool();
+        s.checked = action_->isChecked();
+        s.hasPopup = action_->menu() != nullptr;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        return action_ && action_->isEnabled() && !action_->isSeparator() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction() || !isValid() || !action_->isEnabled()) return;
+        if (QMenu* submenu = action_->menu()) {
+            menu_->setActiveAction(action_);
+            submenu->popup(menu_->mapToGlobal(menu_->actionGeometry(action_).topRight()));
+        } else {
+            menu_->setActiveAction(action_);
+            action_->trigger();
+            for (QWidget* w = menu_; auto* m = qobject_cast<QMenu*>(w); w = m->parentWidget()) m->hide();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> menu_;
+    QPointer<QAction> action_;
+};
+
+QMenu* menuOf(QAction* action) {
+    for (QObject* o : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) return menu;
+    return nullptr;
+}
+
 QAccessibleInterface* factory(const QString& key, QObject* object) {
     if (auto* window = qobject_cast<QtWindow*>(object); window && key == QLatin1String("plat::qt::QtWindow"))
         return new WindowAccessible(window);
+    if (auto* action = qobject_cast<QAction*>(object); action && key == QLatin1String("QAction") &&
+                                                        action->property(CheckableAlways).isValid())
+        if (QMenu* menu = menuOf(action)) return new MenuItemAccessible(menu, action);
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 
 namespace plat::qt {
 
+const char* const CheckableAlways = "velmoracle-checkable";
+
 // An item shows a mark only while it is checked, as the items of the form toolkit do; radio
 // items are always checkable so that their group keeps one mark.
 class MenuItemPeer : public Peer {
@@ -26,6 +28,7 @@ public:
         action_.setEnabled(item_.enabled());
         action_.setCheckable(item_.checked() || item_.radioItem());
         action_.setChecked(item_.checked());
+        action_.setProperty(CheckableAlways, item_.toggle() || item_.radioItem());
     }
 
 private:

@@ -11,6 +11,10 @@ namespace plat::qt {
 
 class MenuItemPeer;
 
+// The property of an action that is an option: a screen reader hears it as checkable, on or
+// off, though the menu shows a mark only while it is on.
+extern const char* const CheckableAlways;
+
 // The popup menu as a QMenu: an action for each item, a submenu for an item that holds
 // items, and one exclusive action group for each radio group of a menu. Marks, captions
 // and enabled states always follow the items; a choice only reaches the item's handler.

@@ -33,8 +33,10 @@ public:
     void setRegion(const std::vector<Rect>& rects) override { region = rects; ++regionSets; }
     void setStayOnTop(bool on) override { onTop = on; }
     bool stayOnTop() const override { return onTop; }
+    void announce(const std::string& text) override { announced.push_back(text); }
 
     std::vector<Rect> invalidated;
+    std::vector<std::string> announced;
     int minimized = 0, closed = 0;
     std::vector<Rect> region;
     int regionSets = 0;

@@ -42,11 +42,15 @@ TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
     Memo1.setWantReturns(false);
     Memo1.setAccessibleName(plat::utf8ToSjis(ButtonName(WishCaption)));
     Memo1.onChange = [this] { Memo1Change(); };
-    Memo1.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { Memo1MouseDown(b, s, x, y); };
+    Memo1.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+        EndKeyFocus();
+        Memo1MouseDown(b, s, x, y);
+    };
 
     // A press on a label acts like a press on the window beneath it.
     for (plat::Label* label : {&LabelTittle, &LabelNo, &LabelKaisetu, &LabelCreator}) {
         label->onMouseDown = [this, label](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+            EndKeyFocus();
             FormMouseDown(label, b, s, x, y);
         };
         label->onMouseMove = [this, label](plat::ShiftState s, int x, int y) { FormMouseMove(label, s, x, y); };
@@ -70,11 +74,13 @@ void TQuorixFM::WireWindow() {
     w.setClientSize(WindowW, WindowH);
     w.onPaint = [this] { FormPaint(); };
     w.onMouseDown = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) {
+        EndKeyFocus();
         FormMouseDown(nullptr, b, s, x, y);
     };
     w.onMouseMove = [this](plat::ShiftState s, int x, int y) { FormMouseMove(nullptr, s, x, y); };
     w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
     w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
+    w.onNavigationKey = [this](int key, plat::ShiftState s) { return FormNavigationKey(key, s); };
     w.onClose = [this] { FormDestroy(); };
     w.onDescribe = [this] { return DescribeControls(); };
     w.onPressControl = [this](std::size_t index) { PressControl(index); };

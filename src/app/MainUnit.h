@@ -144,6 +144,12 @@ public:
     bool Closing = false;
     int DragX = 0, DragY = 0;
     int AnimStep = 0;
+    // The drawn control the keyboard is on, by name; empty: the memo. Its mark shows from the
+    // first Tab until the next mouse press.
+    std::string KeyFocusName;
+    bool KeyFocusShown = false;
+    std::optional<plat::Rect> KeyFocusMarked;  // where the mark was drawn onto the window
+    plat::Bitmap KeyFocusMark;
 
     // State the program keeps beside the form; held per form so that every form starts clean.
     int CurrentCard = 0;
@@ -270,6 +276,14 @@ public:
     std::vector<plat::DrawnControl> DescribeControls() const;
     void PressControl(std::size_t index);
     void AnnounceCard();
+
+    // The keyboard's way about the drawn controls (view/KeyboardFocus.cpp).
+    bool FormNavigationKey(int key, plat::ShiftState shift);
+    std::optional<std::size_t> KeyFocusIndex() const;
+    void MoveKeyFocus(bool forward);
+    void DrawKeyFocus();
+    void HideKeyFocus();
+    void EndKeyFocus();
 
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();

@@ -111,6 +111,9 @@ public:
     void setWantReturns(bool w) { wantReturns_ = w; notify(); }
     void setFocus() { ++focusRequests_; notify(); }
     int focusRequests() const { return focusRequests_; }
+    // Opens the memo's own edit menu at its caret, as its right press does.
+    void showEditMenu() { ++editMenuRequests_; notify(); }
+    int editMenuRequests() const { return editMenuRequests_; }
 
     // A user's edit coming back from the peer: the text as typed (already within
     // maxLength bytes) and the caret position in bytes.
@@ -125,6 +128,7 @@ private:
     int selStart_ = 0;
     bool wantReturns_ = true;
     int focusRequests_ = 0;
+    int editMenuRequests_ = 0;
 };
 
 // A message timer: the peer calls fire() every interval while enabled.

@@ -22,6 +22,7 @@ struct DrawnControl {
     Rect rect;               // in client pixels
     bool available = false;  // shown, enabled, and a press now would act
     int value = 0, maximum = 0;  // a gauge's level
+    bool focused = false;    // the keyboard is on it
     bool operator==(const DrawnControl&) const = default;
 };
 
@@ -49,12 +50,19 @@ public:
     MouseHandler onMouseDown, onMouseUp;
     MoveHandler onMouseMove;
     KeyHandler onKeyDown;           // every key, before a focused control sees it
+    // A key that moves about the window (Tab, Space on a drawn control, the menu keys), before
+    // onKeyDown; true when the form took it, and then nothing else sees it.
+    std::function<bool(int key, ShiftState)> onNavigationKey;
     std::function<void()> onClose;  // the window goes away; the last handler to run
     // The drawn controls in reading order, and a press on one of them, for assistive technology.
     std::function<std::vector<DrawnControl>()> onDescribe;
     std::function<void(std::size_t)> onPressControl;
     // Says the text once to a screen reader, if one listens.
     virtual void announce(const std::string& text) { (void)text; }
+    // The keyboard leaves the child controls for the window's own drawn controls, and a screen
+    // reader hears which of them it is on now.
+    virtual void takeFocus() {}
+    virtual void focusChanged() {}
 };
 
 class Screen {

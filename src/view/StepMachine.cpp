@@ -133,4 +133,6 @@ void TQuorixFM::AnimateStep() {
         }
         break;
     }
+    // A drawing beside the control may have covered its mark.
+    DrawKeyFocus();
 }

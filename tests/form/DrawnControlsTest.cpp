@@ -120,3 +120,116 @@ TEST_F(DrawnControls, ATurnedCardIsSaidOnceAndTheIllustratorsWordsOnPress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard alone, as the window hands its keys over: the form's navigation first, then
+// its key handler for every key it did not take.
+class Keyboard : public DrawnControls {
+protected:
+    void Key(int vk, plat::ShiftState shift = 0) {
+        if (!fakes.window.onNavigationKey(vk, shift)) fakes.window.onKeyDown(vk, shift);
+    }
+    std::string Focused() {
+        for (const plat::DrawnControl& c : Controls())
+            if (c.focused) return Utf8(c.name);
+        return "memo";
+    }
+    // Whether the window shows BackBuffer's pixels all around the rectangle.
+    bool Unmarked(plat::Rect r) {
+        for (int x = r.x - 2; x < r.x + r.w + 2; ++x)
+            for (int y : {r.y - 2, r.y - 1, r.y + r.h, r.y + r.h + 1})
+                if (Screen().pixel(x, y) != f().BackBuffer.pixel(x, y)) return false;
+        return true;
+    }
+    static constexpr int ShiftF10 = plat::VK_F1 + 9;
+};
+
+TEST_F(Keyboard, TabGoesRoundTheControlsAPressCouldActOnWithTheMemoAfterTheTopRow) {
+    const std::vector<std::string> forward = {"ランダム", "作者のことば", "ホームページ", "マスコット", "星",
+                                              "ギャラリー（前へ）", "ギャラリー（次へ）", "最小化", "閉じる", "memo",
+                                              "ランダム"};
+    for (const std::string& name : forward) {
+        Key(plat::VK_TAB);
+        EXPECT_EQ(Focused(), name);
+    }
+    Key(plat::VK_TAB, plat::ssShift);
+    EXPECT_EQ(Focused(), "memo");
+    Key(plat::VK_TAB, plat::ssShift);
+    EXPECT_EQ(Focused(), "閉じる");
+    // A wish makes the fortune button one of them.
+    Type("a");
+    Key(plat::VK_TAB);
+    Key(plat::VK_TAB);
+    EXPECT_EQ(Focused(), "占い実行");
+    EXPECT_TRUE(f().Memo1.text() == "a") << "Tab went into the wish";
+}
+
+TEST_F(Keyboard, TheMarkIsDrawnOntoTheWindowAloneAndGoesAtAMousePress) {
+    const plat::Rect random = {580, 233, 103, 39};
+    fakes.window.onPaint();
+    const plat::Bitmap before = f().BackBuffer;
+    EXPECT_TRUE(Unmarked(random));
+    Key(plat::VK_TAB);
+    EXPECT_FALSE(Unmarked(random));
+    EXPECT_EQ(Screen().pixel(random.x - 1, random.y - 1), 0xFFFFFFu);
+    Step();
+    EXPECT_FALSE(Unmarked(random)) << "a step took the mark away";
+    for (int y = 0; y < WindowH; ++y)
+        for (int x = 0; x < WindowW; ++x) ASSERT_EQ(f().BackBuffer.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+    Click(200, 300);
+    StepUntilIdle();
+    EXPECT_TRUE(Unmarked(random));
+    Step();
+    EXPECT_TRUE(Unmarked(random));
+}
+
+TEST_F(Keyboard, SpacePressesTheControlAndTheMenuKeysOpenTheMenuThere) {
+    Key(plat::VK_TAB);  // ランダム
+    fakes.random.ints = {1, 6};
+    Sounds();
+    Key(plat::VK_SPACE);
+    EXPECT_EQ(f().AnimStep, StepFlip);
+    EXPECT_EQ(f().CurrentCard, 7);
+    EXPECT_EQ(Sounds(), std::vector<int>{SoundRandom});
+    StepUntilIdle();
+    // Shift+F10 and the menu key: the options menu at the control, with its sound.
+    for (const auto& [key, shift] : {std::pair{ShiftF10, plat::ShiftState(plat::ssShift)},
+                                     std::pair{int(plat::VK_APPS), plat::ShiftState(0)}}) {
+        const int opened = f().PopupMenu1.popups();
+        Key(key, shift);
+        EXPECT_EQ(f().PopupMenu1.popups(), opened + 1);
+        EXPECT_EQ(f().PopupMenu1.popupX(), fakes.window.left() + 580 + 103 / 2);
+        EXPECT_EQ(f().PopupMenu1.popupY(), fakes.window.top() + 233 + 39 / 2);
+        EXPECT_EQ(Sounds(), std::vector<int>{SoundPopup});
+    }
+    // In the memo they open its own edit menu, as its right press does.
+    while (Focused() != "memo") Key(plat::VK_TAB);
+    const int menus = f().PopupMenu1.popups();
+    Key(ShiftF10, plat::ssShift);
+    EXPECT_EQ(f().Memo1.editMenuRequests(), 1);
+    EXPECT_EQ(f().PopupMenu1.popups(), menus);
+    EXPECT_EQ(Sounds(), std::vector<int>{SoundPopup});
+    // Space in the memo is a space typed, not taken.
+    EXPECT_FALSE(fakes.window.onNavigationKey(plat::VK_SPACE, 0));
+}
+
+TEST_F(Keyboard, KeysWithAMeaningKeepItAndTheGalleryIsLeftAsByARightPress) {
+    Type("abc");
+    Key(plat::VK_TAB);  // 占い実行
+    Key(plat::VK_TAB);  // ランダム
+    Sounds();
+    Key(plat::VK_RETURN);  // the fortune, wherever the keyboard is
+    EXPECT_EQ(Sounds(), std::vector<int>{SoundFortune});
+    StepUntilIdle();
+    while (Focused() != "ギャラリー（次へ）") Key(plat::VK_TAB);
+    Key(plat::VK_SPACE);
+    StepUntilIdle();
+    ASSERT_TRUE(f().IndexMode);
+    Sounds();
+    Key(plat::VK_APPS);
+    EXPECT_FALSE(f().IndexMode);
+    EXPECT_EQ(Sounds(), std::vector<int>{SoundGalleryOut});
+}
+
+}  // namespace

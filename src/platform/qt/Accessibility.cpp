@@ -63,6 +63,8 @@ public:
             return s;
         }
         s.disabled = !c->available;
+        s.focusable = c->role != DrawnControl::Gauge;
+        s.focused = c->focused;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
@@ -175,6 +177,12 @@ public:
     }
 
     QAccessibleInterface* announcer() const { return QAccessible::accessibleInterface(announcer_); }
+    QAccessibleInterface* focusChild() const override {
+        const std::vector<DrawnControl> all = window_->drawnControls();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].focused) return child(widgets() + int(i));
+        return QAccessibleWidget::focusChild();
+    }
 
 private:
     int widgets() const { return QAccessibleWidget::childCount(); }
@@ -281,6 +289,16 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 }
 
 }  // namespace
+
+void announceFocus(QtWindow& window) {
+    if (!QAccessible::isActive()) return;
+    auto* self = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+    if (!self) return;
+    QAccessibleInterface* focused = self->focusChild();
+    if (!focused) return;
+    QAccessibleEvent e(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&e);
+}
 
 void installAccessibility() { QAccessible::installFactory(factory); }
 

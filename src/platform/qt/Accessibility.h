@@ -9,5 +9,7 @@ class QtWindow;
 void installAccessibility();
 // Tells a screen reader that the window's announcement changed, so that it says it.
 void announceChange(QtWindow& window);
+// Tells a screen reader which drawn control the keyboard is on now.
+void announceFocus(QtWindow& window);
 
 }  // namespace plat::qt

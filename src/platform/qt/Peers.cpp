@@ -1,6 +1,7 @@
 #include "platform/qt/Peers.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -201,6 +202,15 @@ void MemoPeer::changed() {
     if (memo_.focusRequests() != focusRequests_) {
         focusRequests_ = memo_.focusRequests();
         setFocus(Qt::OtherFocusReason);
+    }
+    if (memo_.editMenuRequests() != editMenuRequests_) {
+        editMenuRequests_ = memo_.editMenuRequests();
+        // The menu runs a loop of its own: once the form's handler is over.
+        QMetaObject::invokeMethod(this, [this] {
+            const QPoint at = cursorRect().center();
+            QContextMenuEvent e(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+            contextMenuEvent(&e);
+        }, Qt::QueuedConnection);
     }
 }
 

@@ -75,6 +75,7 @@ private:
     int caret_ = 0;      // caret in shown_, kept while no edit is under way
     int selStart_ = -1;  // the memo's caret as last applied
     int focusRequests_ = 0;
+    int editMenuRequests_ = 0;
     bool updating_ = false;
     QTimer blinking_;
     int flashTime_;  // the desktop's

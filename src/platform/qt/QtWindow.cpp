@@ -229,6 +229,10 @@ std::vector<DrawnControl> QtWindow::drawnControls() const {
     return link_.running() && onDescribe ? onDescribe() : std::vector<DrawnControl>();
 }
 
+void QtWindow::takeFocus() { setFocus(Qt::TabFocusReason); }
+
+void QtWindow::focusChanged() { announceFocus(*this); }
+
 void QtWindow::pressControl(std::size_t index) {
     link_.run([&] { if (onPressControl) onPressControl(index); });
 }
@@ -267,10 +271,13 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
     sendMouse(link_, onMouseUp, *e);
 }
 
-void QtWindow::previewKey(const QKeyEvent& e) {
+bool QtWindow::previewKey(const QKeyEvent& e) {
     const int vk = virtualKey(e.key(), e.modifiers());
     const ShiftState shift = shiftState(e.modifiers(), QGuiApplication::mouseButtons());
-    link_.run([&] { if (onKeyDown) onKeyDown(vk, shift); });
+    bool taken = false;
+    link_.run([&] { taken = onNavigationKey && onNavigationKey(vk, shift); });
+    if (!taken) link_.run([&] { if (onKeyDown) onKeyDown(vk, shift); });
+    return taken;
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* e) {
@@ -281,7 +288,7 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) previewKey(*static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(e))) return true;
     return QWidget::eventFilter(watched, e);
 }
 

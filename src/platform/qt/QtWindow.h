@@ -32,6 +32,8 @@ public:
     void setStayOnTop(bool on) override;
     bool stayOnTop() const override { return stayOnTop_; }
     void announce(const std::string& text) override;
+    void takeFocus() override;
+    void focusChanged() override;
 
     // The form's drawn controls, as assistive technology finds them, and a press on one.
     std::vector<DrawnControl> drawnControls() const;
@@ -57,6 +59,8 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Tab and Shift+Tab are the form's: the window moves no focus of its own.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     // A drawing on its way into the backing store.
@@ -68,7 +72,8 @@ private:
     void systemPaint(QPainter& painter, const QRegion& exposed);
     bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
     void flushDrawn();
-    void previewKey(const QKeyEvent& e);
+    // True when the form took the key.
+    bool previewKey(const QKeyEvent& e);
 
     FormLink& link_;
     std::optional<Drawing> drawing_;

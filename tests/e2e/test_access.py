@@ -9,7 +9,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessible  # noqa: E402
 import desktop  # noqa: E402
-from desktop import DesktopTest  # noqa: E402
+from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 from test_fortune import WISH, WISH_CARD, fate_zero_today  # noqa: E402
 
 # name, role, rectangle in the window, whether a press acts at start (a fresh start: no wish,
@@ -155,6 +155,103 @@ class AccessibleTreeTest(DesktopTest):
         self.assertTrue(accessible.press(env, "閉じる"))
         self.assertEnds(proc)
         self.assertEqual(session.read_settings()["stayontop"], "1")
+
+WHITE = (255, 255, 255)
+
+
+class KeyboardTest(DesktopTest):
+    """The program played with the keyboard alone, through the window's real focus."""
+
+    def key(self, *keys):
+        self.desktop.run(["xdotool", "key", "--delay", "120", *keys])
+
+    def marked(self, wid, rect):
+        """Whether the keyboard's mark stands around the rectangle of the window."""
+        import xgrab
+        x, y, w, h = rect
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            left, right = grabber.grab(wid, x - 1, y + h // 2, 1, 1), grabber.grab(wid, x + w, y + h // 2, 1, 1)
+        finally:
+            grabber.close()
+        return tuple(left[0, 0]) == WHITE and tuple(right[0, 0]) == WHITE
+
+    def tab_to(self, wid, rect):
+        for _ in range(20):
+            self.key("Tab")
+            if desktop.wait_for(lambda: self.marked(wid, rect), 1):
+                return
+        self.fail("Tab never reached %s" % (rect,))
+
+    def windows_of(self, proc):
+        """The program's windows on screen, its menus among them."""
+        return self.desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "velmoracle"]).stdout.split()
+
+    def test_a_wish_a_draw_an_option_the_gallery_and_the_close_with_the_keyboard_alone(self):
+        session = self.new_session()
+        fate_zero_today(session)
+        proc, wid = self.start_program(session, first_frame=True)
+        self.desktop.run(["xdotool", "type", "--delay", "60", WISH])
+        self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > CARET_INK + 40, 5), "the wish does not show")
+        self.assertFalse(self.marked(wid, RANDOM_RECT), "a mark before any Tab")
+
+        self.tab_to(wid, RANDOM_RECT)
+        self.key("space")
+        self.assertTrue(desktop.wait_for(lambda: self.shown_card(wid) not in (None, 0), 10),
+                        "Space did not turn the card")
+        self.assertTrue(self.marked(wid, RANDOM_RECT), "the mark went with the press")
+
+        # Shift+F10 opens the options menu where the keyboard is; its mnemonic sets an option.
+        shown = len(self.windows_of(proc))
+        self.key("shift+F10")
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
+        self.key("m")
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) == shown, 5), "the menu stayed")
+
+        # The gallery, entered by its arrow and left as by a right press there.
+        self.tab_to(wid, NEXT_RECT)
+        self.key("space")
+        self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > 10000, 5), "the gallery did not open")
+        # Once the gallery has opened, its arrow is released.
+        self.assertTrue(desktop.wait_for(lambda: self.shows_face(wid, NEXT_RECT, (39, 37)), 5))
+        self.key("shift+F10")
+        self.assertTrue(desktop.wait_for(lambda: CARET_INK + 40 < self.memo_ink(wid) < 5000, 5),
+                        "the gallery was not left")
+
+        self.tab_to(wid, CLOSE_RECT)
+        self.key("space")
+        self.assertEnds(proc)
+        saved = session.read_settings()
+        self.assertEqual((saved["wish"], saved["muteon"]), (WISH, "1"))
+        self.assertNotEqual(saved["cardnum"], "0")
+
+    def shows_face(self, wid, rect, face):
+        import xgrab
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            area = grabber.grab(wid, *rect)
+        finally:
+            grabber.close()
+        return mean_difference(area, picture("JPG", "Button"), 0, 0, rect[2], rect[3], *face) < 6
+
+    def shown_card(self, wid):
+        """The card whose face the window shows whole, or None (while it turns)."""
+        import xgrab
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            area = grabber.grab(wid, 36, 48, 340, 500)
+        finally:
+            grabber.close()
+        for card in range(10):
+            if mean_difference(area, picture("JPG", "C%03d" % card), 0, 0, 340, 500) < 6:
+                return card
+        return None
+
+
+RANDOM_RECT = (580, 233, 103, 39)
+NEXT_RECT = (580, 2, 39, 37)
+CLOSE_RECT = (703, 1, 33, 33)
+
 
 if __name__ == "__main__":
     desktop.main()

@@ -273,6 +273,28 @@ private:
     QPointer<QAction> action_;
 };
 
+// The options menu and its submenu, whose items are ours: they are found by their actions.
+class MenuAccessible : public QAccessibleWidget {
+public:
+    explicit MenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+    int childCount() const override { return int(menu()->actions().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAction*> actions = menu()->actions();
+        return index >= 0 && index < actions.size() ? QAccessible::queryAccessibleInterface(actions[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(menu()->actions().indexOf(qobject_cast<QAction*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
+        return nullptr;
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(object()); }
+};
+
 QMenu* menuOf(QAction* action) {
     for (QObject* o : action->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(o)) return menu;
@@ -282,8 +304,10 @@ QMenu* menuOf(QAction* action) {
 QAccessibleInterface* factory(const QString& key, QObject* object) {
     if (auto* window = qobject_cast<QtWindow*>(object); window && key == QLatin1String("plat::qt::QtWindow"))
         return new WindowAccessible(window);
-    if (auto* action = qobject_cast<QAction*>(object); action && key == QLatin1String("QAction") &&
-                                                        action->property(CheckableAlways).isValid())
+    if (!object || !object->property(CheckableAlways).isValid()) return nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(object); menu && key == QLatin1String("QMenu"))
+        return new MenuAccessible(menu);
+    if (auto* action = qobject_cast<QAction*>(object); action && key == QLatin1String("QAction"))
         if (QMenu* menu = menuOf(action)) return new MenuItemAccessible(menu, action);
     return nullptr;
 }

@@ -19,6 +19,7 @@ public:
     ~MenuItemPeer() override { item_.attach(nullptr); }
 
     void changed() override {
+        action_.setProperty(CheckableAlways, item_.toggle() || item_.radioItem());
         if (item_.separator()) {
             action_.setSeparator(true);
             return;
@@ -28,7 +29,6 @@ public:
         action_.setEnabled(item_.enabled());
         action_.setCheckable(item_.checked() || item_.radioItem());
         action_.setChecked(item_.checked());
-        action_.setProperty(CheckableAlways, item_.toggle() || item_.radioItem());
     }
 
 private:
@@ -51,6 +51,7 @@ void PopupMenuPeer::changed() {
 }
 
 void PopupMenuPeer::addItems(QMenu& into, const MenuItems& items) {
+    into.setProperty(CheckableAlways, true);
     std::map<int, QActionGroup*> groups;
     for (MenuItem* item : items.items()) {
         QAction* action = nullptr;

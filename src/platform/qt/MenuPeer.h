@@ -12,7 +12,8 @@ namespace plat::qt {
 class MenuItemPeer;
 
 // The property of an action that is an option: a screen reader hears it as checkable, on or
-// off, though the menu shows a mark only while it is on.
+// off, though the menu shows a mark only while it is on. The menus and every action of theirs
+// carry it, so that their accessible faces are the program's own.
 extern const char* const CheckableAlways;
 
 // The popup menu as a QMenu: an action for each item, a submenu for an item that holds

@@ -132,9 +132,15 @@ class BmpTest(unittest.TestCase):
                 if pal:
                     self.assertEqual(entries[:len(pal)], pal)
 
-    def test_star_is_all_white(self):
+    def test_star_has_a_white_crossing_and_pale_warm_arms(self):
         im = Image.open(io.BytesIO(data("BMP", "STAR"))).convert("RGB")
-        self.assertEqual(set(im.getdata()), {(255, 255, 255)})
+        self.assertEqual(im.getpixel((1, 1)), (255, 255, 255))
+        arms = {im.getpixel(p) for p in ((1, 0), (0, 1), (2, 1), (1, 2))}
+        self.assertEqual(len(arms), 1)
+        r, g, b = arms.pop()
+        self.assertGreater(r, b)
+        self.assertGreaterEqual(min(r, g, b), 140)      # a spark, never a dark speck
+        self.assertLess(min(r, g, b), 255)
 
     def test_frame_strips_are_16_colour(self):
         for name in ("WAKUTATE", "WAKUYOKO"):
@@ -199,6 +205,14 @@ class ButtonPictureTest(unittest.TestCase):
     def setUpClass(cls):
         cls.base = picture("BASE")
         cls.button = picture("BUTTON")
+
+    def test_captions_stand_out_from_the_panel(self):
+        # the text's core, the darkest twentieth of the face, against the panel colour: 4.5 : 1 at least
+        for name in ("WishCaption", "ReadingCaption"):
+            x, y, w, h = L.face_rect(name, 0)
+            lum = sorted(luminance(p) for p in self.button.crop((x, y, x + w, y + h)).getdata())
+            with self.subTest(name=name):
+                self.assertGreaterEqual((luminance(L.LABEL_BACK) + 0.05) / (lum[len(lum) // 20] + 0.05), 4.5)
 
     def test_every_face_lies_inside(self):
         for name, row in L.BUTTONS.items():

@@ -71,7 +71,7 @@ INSIDE = (16, 16, 308, 468)   # the picture lies within the inner frame line
 
 def plate(rect, r):
     x, y, w, h = rect
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="#160a22" opacity="0.86" '
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="#160a22" '
             'stroke="url(#gold)" stroke-width="1.2"/>')
 
 

@@ -23,7 +23,12 @@ DEFS = ('<linearGradient id="robe" x1="0" y1="0" x2="0" y2="1">'
         '<stop offset="1" stop-color="#d8f0ff" stop-opacity="0"/></radialGradient>'
         '<radialGradient id="shadow" cx="0.5" cy="0.5" r="0.5">'
         '<stop offset="0" stop-color="#0a0412" stop-opacity="0.5"/>'
-        '<stop offset="1" stop-color="#0a0412" stop-opacity="0"/></radialGradient>')
+        '<stop offset="1" stop-color="#0a0412" stop-opacity="0"/></radialGradient>'
+        '<filter id="soft"><feGaussianBlur stdDeviation="1.2"/></filter>')
+
+# the cushion of cloud the mascot stands on; it stays when the figure hops
+CLOUD = ('<path d="M4 135 C12 119 30 123 38 129 C48 117 68 121 74 135 Z" fill="#f1c6d8" opacity="0.55" '
+         'filter="url(#soft)"/>')
 
 HAIR = "#3b2452"
 
@@ -91,11 +96,11 @@ def body_front(pose, expr):
         s.append('<path d="M64 78 L68 58" stroke="url(#gold)" stroke-width="2"/>')
         s.append('<circle cx="68" cy="57" r="6" fill="url(#glow)"/>' + star(68, 57, 5.5, "#fff0b0"))
         s.append('<circle cx="64" cy="78" r="3.4" fill="url(#skin)"/>')
-    else:            # both hands up, cheering, with a little card
-        s.append('<path d="M25 92 Q16 86 14 76 M53 92 Q62 86 64 76" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>')
-        s.append('<circle cx="14" cy="75" r="3.4" fill="url(#skin)"/><circle cx="64" cy="75" r="3.4" fill="url(#skin)"/>')
-        s.append('<g transform="rotate(14 66 66)"><rect x="60" y="56" width="12" height="17" rx="1.5" fill="#2a1a5a" stroke="url(#gold)" stroke-width="1.2"/>'
-                 + star(66, 64.5, 3.6, "#f6dc98") + '</g>')
+    else:            # one hand up, cheering, the other showing a little card below the wish panel
+        s.append('<path d="M25 92 Q16 86 14 76 M53 92 Q60 94 62 98" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>')
+        s.append('<g transform="rotate(10 65 89)"><rect x="59" y="81" width="12" height="17" rx="1.5" fill="#2a1a5a" stroke="url(#gold)" stroke-width="1.2"/>'
+                 + star(65, 89.5, 3.6, "#f6dc98") + '</g>')
+        s.append('<circle cx="14" cy="75" r="3.4" fill="url(#skin)"/><circle cx="62" cy="98" r="3.4" fill="url(#skin)"/>')
         s.append(star(10, 62, 2.5, "#fff3c0") + star(20, 56, 1.6, "#fff3c0"))
     return "".join(s)
 
@@ -129,7 +134,7 @@ def cel_svg(pose, expr, row):
         tr = ""
     # the figure keeps clear of the cel edges so every frame blends into the background
     fit = "translate(39 136) scale(0.88) translate(-39 -136)"
-    return svg_doc(CW, CH, f'<g transform="{tr}"><g transform="{fit}">{art}</g></g>', DEFS)
+    return svg_doc(CW, CH, f'{CLOUD}<g transform="{tr}"><g transform="{fit}">{art}</g></g>', DEFS)
 
 
 def gauge_frames(bg):
@@ -146,8 +151,9 @@ def gauge_frames(bg):
         for i, col in enumerate(rows):
             parts.append(f'<rect x="{bx}" y="{by + i}" width="{bw}" height="1" fill="{col}"/>')
         cy = hy + hh / 2 + 1
-        xs = {1: [hx + hw / 2], 2: [hx + 6, hx + 16], 3: [hx + 4, hx + 11.5, hx + 19]}[k]
-        sz = {1: 5.5, 2: 4.6, 3: 3.9}[k]
+        # the hearts keep left of the wish panel's frame, which begins 3 pixels before the gauge's end
+        xs = {1: [hx + 10], 2: [hx + 5.5, hx + 14], 3: [hx + 4, hx + 10, hx + 16]}[k]
+        sz = {1: 5.5, 2: 4.2, 3: 3.2}[k]
         for x in xs:
             parts.append(f'<path d="{heart_path(x, cy, sz)}" fill="#ff5f93" stroke="#ffe3ec" stroke-width="0.8"/>')
         art = render_svg(svg_doc(40, 19, "".join(parts)), 40, 19)

@@ -106,16 +106,20 @@ def body_front(pose, expr):
 
 
 def body_back(expr):
+    # seen from behind: the hood over a round head, hair at its sides, a bow at the neck, the tip drooping
     s = ['<ellipse cx="39" cy="134" rx="24" ry="4" fill="url(#shadow)"/>',
          '<path d="M39 80 C28 84 22 100 15 130 Q39 137 63 130 C56 100 50 84 39 80 Z" fill="url(#robe)"/>',
          '<path d="M15.5 128 Q39 135 62.5 128" stroke="url(#gold)" stroke-width="2" fill="none"/>',
-         '<path d="M24 94 Q20 108 24 114 M54 94 Q58 108 54 114" stroke="#4a2068" stroke-width="7" stroke-linecap="round" fill="none"/>',
-         '<path d="M39 30 C18 34 12 52 14 72 C16 88 26 96 39 98 C52 96 62 88 64 72 C66 52 60 34 39 30 Z" fill="url(#hood)"/>',
-         '<path d="M48 36 C44 24 34 16 20 14 C26 20 28 27 28 36 Z" fill="url(#hood)"/>',
-         star(20, 14, 4.5, "url(#gold)"),
-         '<path d="M16 70 C18 88 28 96 39 98 C50 96 60 88 62 70" stroke="url(#gold)" stroke-width="1.6" fill="none"/>',
-         '<circle cx="39" cy="66" r="10" fill="none" stroke="url(#gold)" stroke-width="1.4"/>',
-         star(39, 66, 7, "url(#gold)")]
+         '<path d="M39 92 L39 130" stroke="#42195a" stroke-width="1.2" opacity="0.7"/>',
+         '<path d="M24 94 Q18 106 20 116 M54 94 Q60 106 58 116" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>',
+         '<circle cx="20" cy="117" r="3.2" fill="url(#skin)"/><circle cx="58" cy="117" r="3.2" fill="url(#skin)"/>',
+         f'<path d="M20 70 Q18 84 24 90 L30 84 Z M58 70 Q60 84 54 90 L48 84 Z" fill="{HAIR}"/>',
+         '<path d="M39 40 C22 40 16 54 17 68 C18 80 28 86 39 86 C50 86 60 80 61 68 C62 54 56 40 39 40 Z" fill="url(#hood)"/>',
+         '<path d="M18 72 C22 84 30 87 39 87 C48 87 56 84 60 72" stroke="url(#gold)" stroke-width="1.8" fill="none"/>',
+         '<path d="M46 44 C48 30 40 18 24 16 C30 22 30 32 28 42 Z" fill="url(#hood)"/>',
+         star(24, 16, 4.5, "url(#gold)"),
+         '<path d="M39 88 L31 84 L31 94 Z M39 88 L47 84 L47 94 Z" fill="#d04a6a"/><circle cx="39" cy="89" r="2.2" fill="#f6dc98"/>',
+         '<path d="M37 90 L33 102 M41 90 L45 102" stroke="#d04a6a" stroke-width="2" stroke-linecap="round"/>']
     if expr == 2:
         from buttons import heart_path
         s.append(f'<path d="{heart_path(64, 40, 5)}" fill="#ff7aa8"/><path d="{heart_path(12, 52, 3.6)}" fill="#ff9ec0"/>')

@@ -15,12 +15,12 @@ SPEAKERS = {
     "mascot": ("ja+anika", 62, 165, 1.3),
     1: ("ja+f2", 62, 140, 1.2),      # quiet and soft
     2: ("ja+m3", 66, 178, 1.2),      # a brisk young man
-    3: ("ja+Annie", 52, 172, 1.6),   # bright and bouncy
+    3: ("ja+Annie", 47, 172, 2.6),   # bright and bouncy
     4: ("ja+f5", 50, 135, 1.3),      # low and elegant
     5: ("ja+m7", 36, 150, 0.9),      # calm and deep
     6: ("ja+Alicia", 45, 158, 1.5),  # airy
-    7: ("ja+steph", 62, 128, 1.2),   # cool and slow
-    8: ("ja+aunty", 68, 145, 1.4),   # warm and steady
+    7: ("ja+steph", 62, 128, 1.6),   # cool and slow
+    8: ("ja+aunty", 68, 145, 2.0),   # warm and steady
     9: ("ja+f3", 70, 186, 1.8),      # the youngest, the brightest of the women
 }
 

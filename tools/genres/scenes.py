@@ -137,7 +137,8 @@ def starfall_hill():
 
 
 def sun_crown():
-    g = [glow(170, 210, 150), rays(170, 210, 72, 118, 8, "#ffd66a", 1, 0.12),
+    # the sun stands high, so that the sparks' home lies below its face
+    g = ['<g transform="translate(0 -40)">', glow(170, 210, 150), rays(170, 210, 72, 118, 8, "#ffd66a", 1, 0.12),
          '<g transform="rotate(11.25 170 210)">' + rays(170, 210, 72, 98, 8, "#ffd66a", 1, 0.12) + '</g>',
          '<circle cx="170" cy="210" r="66" fill="#ffb44a" stroke="url(#gold)" stroke-width="3"/>',
          '<g transform="rotate(-8 170 150)">'
@@ -148,7 +149,7 @@ def sun_crown():
          '<circle cx="206" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="138" r="5" fill="#6ac0ff"/></g>',
          '<path d="M142 226 Q150 220 158 226 M182 226 Q190 220 198 226" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
          '<path d="M156 244 Q170 256 184 244" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
-         ridge(340, 14, "#c8604a", 13, op=0.75), ridge(364, 10, "#8a3a3a", 14), ridge(392, 8, "#5a1e34", 15)]
+         '</g>', ridge(340, 14, "#c8604a", 13, op=0.75), ridge(364, 10, "#8a3a3a", 14), ridge(392, 8, "#5a1e34", 15)]
     return g
 
 

@@ -16,7 +16,7 @@ Reason fileReason(FileError e) {
     switch (e) {
     case FileError::NotRegular:
         return {"普通のファイルではありません（パイプや装置、フォルダーなど）。",
-                "これを別の場所へ移すか消して、普通のファイルを置けるようにしてください。"};
+                "これを移すか消して、普通のファイルを置けるようにしてください。"};
     case FileError::TooLarge:
         return {"このファイルとしては大きすぎます。", "中身を確かめて、要らなければ消してください。"};
     case FileError::UnusableLink:

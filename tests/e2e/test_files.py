@@ -108,8 +108,8 @@ class FilesTest(MenuDesktopTest):
     def assertSaved(self, path):
         """The settings of this run are in the file: its last-seen date is today's."""
         with open(path, "rb") as f:
-            text = f.read().decode("cp932")
-        self.assertIn("\r\nMemDate=%s\r\n" % today(), text)
+            text = f.read()
+        self.assertIn(b"\r\nMemDate=%s\r\n" % today().encode(), text)
 
     def folder_names(self, session):
         return sorted(os.listdir(session.bin))
@@ -201,6 +201,46 @@ class HostileFolderTest(FilesTest):
         self.assertTrue(os.path.islink(session.settings_file))
         with open(target, "rb") as f:
             self.assertEqual(f.read(), before)
+
+    def test_a_link_to_an_endless_device_is_not_read_and_not_written_through(self):
+        session = self.hostile_session()
+        os.symlink("/dev/zero", session.settings_file)
+        proc, wid = self.launch(session)
+        self.answer(self.wait_box(wid, "settings-device-at-start"))
+        os.kill(proc.pid, signal.SIGTERM)
+        self.answer(self.wait_box(wid, "settings-device-at-exit"))
+        self.assertEnds(proc, 0)
+        self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
+
+    def test_a_huge_settings_file_is_not_read_and_kept_whole(self):
+        session = self.hostile_session()
+        self.write_settings(session)
+        give(session.settings_file)
+        os.truncate(session.settings_file, 20 * 1024 * 1024)
+        proc, wid = self.launch(session)
+        self.answer(self.wait_box(wid, "settings-huge-at-start"))
+        os.kill(proc.pid, signal.SIGTERM)
+        self.answer(self.wait_box(wid, "settings-huge-at-exit"))
+        self.assertEnds(proc, 0)
+        self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)
+
+    def test_a_byte_order_mark_is_read_past_and_kept_with_one_section(self):
+        session = self.hostile_session()
+        self.write_settings(session, Left=70, Top=40)
+        with open(session.settings_file, "rb") as f:
+            text = f.read()
+        with open(session.settings_file, "wb") as f:
+            f.write(b"\xef\xbb\xbf" + text)
+        proc, wid = self.launch(session)
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (70, 40), 3),
+                        "the settings after the mark were not read")
+        self.terminate(proc)
+        with open(session.settings_file, "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"\xef\xbb\xbf[" + SETTINGS.encode() + b"]\r\n"))
+        self.assertEqual(saved.count(b"[" + SETTINGS.encode() + b"]"), 1)
+        self.assertSaved(session.settings_file)
 
     def test_a_wallpaper_that_cannot_be_written_says_so_and_names_the_picture(self):
         session = self.hostile_session()

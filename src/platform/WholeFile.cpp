@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,11 +88,9 @@ mode_t currentUmask() {
 }
 
 std::string randomPart() {
-    std::uint64_t r = 0;
-    while (::getrandom(&r, sizeof r, 0) != sizeof r) {
-    }
+    std::random_device device;
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(r));
+    std::snprintf(text, sizeof text, "%08x%08x", unsigned(device()), unsigned(device()));
     return text;
 }
 

@@ -20,7 +20,6 @@ from test_menu import ALL_SEEN, WALL_FILE, MenuDesktopTest  # noqa: E402
 SETTINGS = desktop.SETTINGS_NAME
 OLD_DATE = "2020/01/01"
 SIGTERM_BOUND = 1.0      # seconds from SIGTERM to the end, with the settings written
-SHOTS = os.environ.get("VELMORACLE_SHOTS", "/tmp/shots-files")
 
 
 def today():
@@ -34,6 +33,12 @@ def other_user():
 def as_other_user():
     user = other_user()
     return ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
+
+
+def session_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 def give(path):
@@ -75,8 +80,9 @@ class FilesTest(MenuDesktopTest):
         self.assertTrue(found, "no message box")
         self.assertEqual(len(found), 1)
         box = found.pop()
-        os.makedirs(SHOTS, exist_ok=True)
-        path = os.path.join(SHOTS, name + ".png")
+        shots = os.environ.get("VELMORACLE_SHOTS") or test_desktop.output_dir()
+        os.makedirs(shots, exist_ok=True)
+        path = os.path.join(shots, name + ".png")
         # The box is drawn a moment after it is mapped.
         desktop.wait_for(lambda: self.desktop.screenshot(box, path).std() > 10, 5)
         sys.stderr.write("\nmessage box: %s\n" % path)
@@ -292,12 +298,6 @@ class OtherUsersProgramTest(FilesTest):
                 self.assertFalse(self.boxes(wid))
                 self.assertSaved(session.settings_file)
         self.assertEqual(self.folder_names(session), [SETTINGS, "velmoracle"])
-
-
-def session_umask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/ProfileValue.h"
@@ -13,6 +15,7 @@ using namespace profile;
 namespace {
 
 constexpr std::size_t MaxValueBytes = 2047;
+constexpr std::uint8_t ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -69,6 +72,8 @@ void checkNames(std::string_view section, std::string_view key) {
 std::string_view firstLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
 void Profile::loadFromBytes(std::span<const std::uint8_t> text) {
+    byteOrderMark_ = text.size() >= std::size(ByteOrderMark) && std::ranges::equal(text.first(3), ByteOrderMark);
+    if (byteOrderMark_) text = text.subspan(std::size(ByteOrderMark));
     StringList list;
     list.loadFromBytes(text);
     lines_.clear();
@@ -77,6 +82,7 @@ void Profile::loadFromBytes(std::span<const std::uint8_t> text) {
 
 std::vector<std::uint8_t> Profile::toBytes() const {
     std::vector<std::uint8_t> out;
+    if (byteOrderMark_) out.assign(std::begin(ByteOrderMark), std::end(ByteOrderMark));
     for (const std::string& line : lines_) {
         out.insert(out.end(), line.begin(), line.end());
         out.insert(out.end(), {'\r', '\n'});

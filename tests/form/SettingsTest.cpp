@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "platform/Profile.h"
 #include "platform/ProfileValue.h"
 
@@ -245,4 +247,20 @@ TEST_F(Settings, EachSetterSetsItsOptionAndItsCheckMark) {
     EXPECT_EQ(Utf8(m.MascotSpChg3.caption()), "3 標準速(&3)");
     EXPECT_EQ(m.MascotSpChg3.tag(), 3);
     EXPECT_TRUE(m.N4.separator());
+}
+
+// The message waits for the window: shown at the first step, not in the middle of start-up.
+TEST_F(Settings, WhySettingsWereNotReadIsToldOnceTheWindowIsUp) {
+    std::filesystem::remove(folder.settings());
+    ASSERT_EQ(mkfifo(folder.settings().c_str(), 0600), 0);
+    form = std::make_unique<TQuorixFM>(platform);
+    f().FormCreate();
+    EXPECT_TRUE(fakes.messages.messages.empty());
+    Step();
+    Step();
+    ASSERT_EQ(fakes.messages.messages.size(), 1u);
+    EXPECT_EQ(fakes.messages.messages[0].rfind("設定ファイルを読み込めませんでした。\n" + folder.settings().string(), 0), 0u);
+    f().FormDestroy();
+    EXPECT_EQ(ValueIn(SavedSettings(), "MemDate"), Today());
+    EXPECT_EQ(fakes.messages.messages.size(), 1u);
 }

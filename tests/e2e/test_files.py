@@ -10,11 +10,9 @@ import signal
 import stat
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-import test_desktop  # noqa: E402
 from test_menu import ALL_SEEN, WALL_FILE, MenuDesktopTest  # noqa: E402
 
 SETTINGS = desktop.SETTINGS_NAME
@@ -67,7 +65,7 @@ class FilesTest(MenuDesktopTest):
 
     def launch(self, session, prefix=()):
         proc = session.start(prefix, env=self.session_env(session))
-        wid = session.wait_window(test_desktop.START_BOUND)
+        wid = session.wait_window(desktop.START_BOUND)
         self.assertIsNotNone(wid, "no window; the program said:\n" + session.output()[-3000:])
         return proc, wid
 
@@ -80,7 +78,7 @@ class FilesTest(MenuDesktopTest):
         self.assertTrue(found, "no message box")
         self.assertEqual(len(found), 1)
         box = found.pop()
-        shots = os.environ.get("VELMORACLE_SHOTS") or test_desktop.output_dir()
+        shots = os.environ.get("VELMORACLE_SHOTS") or desktop.output_dir()
         os.makedirs(shots, exist_ok=True)
         path = os.path.join(shots, name + ".png")
         # The box is drawn a moment after it is mapped.
@@ -98,7 +96,7 @@ class FilesTest(MenuDesktopTest):
     def terminate(self, proc):
         started = time.monotonic()
         os.kill(proc.pid, signal.SIGTERM)
-        self.assertEnds(proc, 0, test_desktop.EXIT_BOUND)
+        self.assertEnds(proc, 0, desktop.EXIT_BOUND)
         self.assertLess(time.monotonic() - started, SIGTERM_BOUND)
 
     def make_wallpaper(self, session, wid):
@@ -301,6 +299,4 @@ class OtherUsersProgramTest(FilesTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        test_desktop.PROGRAM = sys.argv.pop(1)
-    unittest.main(verbosity=2)
+    desktop.main()

@@ -214,7 +214,9 @@ TEST(WholeFile, ALinkOfTheUsersOwnIsWrittenThroughAndAnyOtherIsRefused) {
         }
         EXPECT_TRUE(fs::is_symlink(t / "Quorix.ini"));
         EXPECT_EQ(names(t), before);
-        if (fs::exists(t / "theirs")) EXPECT_EQ(TempFolder::read(t / "theirs"), "old");
+        if (fs::exists(t / "theirs")) {
+            EXPECT_EQ(TempFolder::read(t / "theirs"), "old");
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "BenchForm.h"
 #include "platform/Cpu.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "platform/qt/QtWindow.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "platform/qt/QtWindow.h"
 #include "support/BothPixelPaths.h"
 

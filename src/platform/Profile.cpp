@@ -55,10 +55,17 @@ std::optional<std::string_view> keyOf(std::string_view line) {
 
 std::string_view rawValueOf(std::string_view line) { return line.substr(line.find('=') + 1); }
 
+// Appended, not "[" + string: GCC 12 warns (-Wrestrict) at the insert that operator+ inlines.
+std::string headerOf(std::string_view section) {
+    std::string header = "[";
+    header.append(section).append("]");
+    return header;
+}
+
 // Names come from the program; one that would not read back as itself is a mistake there.
 // A key starting with "[" would turn its line into a section once a value ends with "]".
 void checkNames(std::string_view section, std::string_view key) {
-    const std::string header = "[" + std::string(section) + "]";
+    const std::string header = headerOf(section);
     const std::string line = std::string(key) + "=";
     const auto s = sectionOf(header);
     const auto k = keyOf(line);
@@ -113,7 +120,7 @@ std::size_t Profile::insertionPoint(std::string_view section) {
             if (!trimBlanks(lines_[k]).empty()) end = k + 1;
         return end;
     }
-    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(headerOf(section));
     return lines_.size();
 }
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Guard.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 
 TEST(Guard, EachEscapingErrorIsOneMessageAUserCanRead) {
     plat::fake::FakeMessageBox box;

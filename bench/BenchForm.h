@@ -15,7 +15,7 @@
 
 #include "app/MainUnit.h"
 #include "platform/PicturePrefetch.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 
 // A started form on the fake platform (or on a window given), in a program folder of its own.
 class BenchForm {
@@ -24,10 +24,8 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "velmoracle-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         dir_ = pattern;
-        plat::Platform p = fakes.platform(plat::ResourceTable::builtIn(), (dir_ / "velmoracle").string());
-        platform_ = std::make_unique<plat::Platform>(plat::Platform{window ? *window : p.window, p.screen, p.clock, p.random,
-                                                                    p.sound, p.messages, p.browser, p.wallpaper, p.resources,
-                                                                    p.programPath, &readAhead_});
+        platform_ = std::make_unique<plat::Platform>(fakes.platform(
+            plat::ResourceTable::builtIn(), (dir_ / "velmoracle").string(), {.window = window, .prefetched = &readAhead_}));
         form = std::make_unique<TQuorixFM>(*platform_);
         form->FormCreate();
         form->MarkCardSeen(0, true);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchForm.h"
+#include "platform/Cpu.h"
 
 namespace {
 
@@ -60,8 +61,10 @@ void BM_DrawCardScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCardScaled)->Arg(100)->Arg(90)->Arg(78)->Arg(60)->Arg(35)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The stretch alone: a 340-wide card into the frame at each width of the flip.
+// The stretch alone: a 340-wide card into the frame at each width of the flip, with the byte
+// shuffle (second argument 1) and with its plain twin (0).
 void BM_StretchFlipWidth(benchmark::State& state) {
+    plat::allowByteShuffle(state.range(1) != 0);
     plat::Bitmap card, frame(737, 584);
     plat::decodeJpeg(plat::ResourceTable::builtIn().open("JPG", "C999"), card);
     const int w = int(state.range(0));
@@ -69,8 +72,9 @@ void BM_StretchFlipWidth(benchmark::State& state) {
         frame.stretchRect({206 - w / 2, 48, w, card.height()}, card, {0, 0, card.width(), card.height()});
         benchmark::DoNotOptimize(frame.scanLine(48));
     }
+    plat::allowByteShuffle(true);
 }
-BENCHMARK(BM_StretchFlipWidth)->Arg(340)->Arg(306)->Arg(264)->Arg(204)->Arg(118)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StretchFlipWidth)->ArgsProduct({{340, 306, 264, 204, 118, 4}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

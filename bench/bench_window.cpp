@@ -4,7 +4,8 @@
 #include <QApplication>
 
 #include "BenchForm.h"
-#include "platform/fake/Fakes.h"
+#include "platform/Cpu.h"
+#include "support/Fakes.h"
 #include "platform/qt/QtWindow.h"
 
 namespace {
@@ -38,11 +39,14 @@ void BM_PaintLightArea(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintLightArea)->Unit(benchmark::kMicrosecond);
 
+// With the byte shuffle converting the rows (argument 1) and with its plain twin (0).
 void BM_PaintCardArea(benchmark::State& state) {
+    plat::allowByteShuffle(state.range(0) != 0);
     WindowBench b;
     for (auto _ : state) b.drawAndPaint({32, 44, 348, 508});
+    plat::allowByteShuffle(true);
 }
-BENCHMARK(BM_PaintCardArea)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintCardArea)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The system asks for the whole window: the form paints it again.
 void BM_PaintExpose(benchmark::State& state) {

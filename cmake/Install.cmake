@@ -2,7 +2,6 @@
 include(GNUInstallDirs)
 
 set(VELMORACLE_APP_ID org.velmoracle.velmoracle)
-set(VELMORACLE_HOMEPAGE "https://velmoracle.org/" CACHE STRING "Project home page, which also serves screenshot.png")
 set(VELMORACLE_MAINTAINER "The Velmoracle developers <developers@velmoracle.org>" CACHE STRING "Package maintainer")
 target_compile_definitions(velmoracle PRIVATE VELMORACLE_VERSION="${PROJECT_VERSION}")
 
@@ -48,7 +47,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORACLE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Found by name at run time, so shlibdeps cannot see them. (Qt's X11 plugin comes with libqt6gui6.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, fonts-ipafont-gothic")

@@ -33,19 +33,10 @@ inline Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
     } while (0)
 
 // One declaration per target, defined in targets/.
-#define FUZZ_TARGET_DECL(id)           \
+#define FUZZ_TARGET(name, id)          \
     namespace fuzz {                   \
     void id##Run(Input data);          \
     std::vector<Bytes> id##Seeds();    \
     }
-FUZZ_TARGET_DECL(ini)
-FUZZ_TARGET_DECL(bmp)
-FUZZ_TARGET_DECL(jpeg)
-FUZZ_TARGET_DECL(region)
-FUZZ_TARGET_DECL(regionStream)
-FUZZ_TARGET_DECL(shiftJis)
-FUZZ_TARGET_DECL(wave)
-FUZZ_TARGET_DECL(cursor)
-FUZZ_TARGET_DECL(seenCards)
-FUZZ_TARGET_DECL(wish)
-#undef FUZZ_TARGET_DECL
+#include "TargetList.h"
+#undef FUZZ_TARGET

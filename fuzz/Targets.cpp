@@ -7,16 +7,9 @@ namespace fuzz {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"ini", iniRun, iniSeeds},
-        {"bmp", bmpRun, bmpSeeds},
-        {"jpeg", jpegRun, jpegSeeds},
-        {"region", regionRun, regionSeeds},
-        {"region_stream", regionStreamRun, regionStreamSeeds},
-        {"shift_jis", shiftJisRun, shiftJisSeeds},
-        {"wave", waveRun, waveSeeds},
-        {"cursor", cursorRun, cursorSeeds},
-        {"seen_cards", seenCardsRun, seenCardsSeeds},
-        {"wish", wishRun, wishSeeds},
+#define FUZZ_TARGET(name, id) {#name, id##Run, id##Seeds},
+#include "TargetList.h"
+#undef FUZZ_TARGET
     };
     return all;
 }

@@ -39,25 +39,29 @@
 
 namespace {
 
-// --help and --version are answered before Qt is started, so they need no display.
+constexpr const char* Usage = "Usage: velmoracle [--help | --version]\n";
+
+// The command line is answered before Qt is started, so it needs no display.
 std::optional<int> answerCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--version") {
-            std::fputs("velmoracle " VELMORACLE_VERSION "\n", stdout);
-            return 0;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs("Usage: velmoracle [--help | --version]\n"
-                       "A fortune-telling toy with a Japanese window: type a wish and a card\n"
-                       "shows your fortune for the day.\n\n"
-                       "  --help     show this help and exit\n"
-                       "  --version  show the version and exit\n",
-                       stdout);
-            return 0;
+        if (arg != "--version" && arg != "--help" && arg != "-h") {
+            std::fprintf(stderr, "velmoracle: unknown argument '%s'\n%s", argv[i], Usage);
+            return 2;
         }
     }
-    return std::nullopt;
+    if (argc == 1) return std::nullopt;
+    if (std::string_view(argv[1]) == "--version") {
+        std::fputs("velmoracle " VELMORACLE_VERSION "\n", stdout);
+        return 0;
+    }
+    std::fputs(Usage, stdout);
+    std::fputs("A fortune-telling toy with a Japanese window: type a wish and a card\n"
+               "shows your fortune for the day.\n\n"
+               "  --help     show this help and exit\n"
+               "  --version  show the version and exit\n",
+               stdout);
+    return 0;
 }
 
 QIcon iconFrom(const plat::ResourceTable& resources) {

@@ -3,7 +3,7 @@
 #include "FuzzTargets.h"
 #include "app/MainUnit.h"
 #include "platform/LittleEndian.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 
 namespace fuzz {
 

@@ -140,6 +140,7 @@ public:
     plat::Date OldDate = 0;
     plat::Date MemDate = 0;
     std::string Wish;
+    std::string StartMessage;  // why the settings were not read, told once the window shows
     plat::Rect SparkVertRect, SparkHorzRect, SparkDotRect;
     bool Closing = false;
     int DragX = 0, DragY = 0;
@@ -348,6 +349,7 @@ private:
     void ClickButtonRight(int x, int y, plat::ShiftState shift);
 
     void LoadShownCardOrReport(int number);
+    void ShowStartMessage();
 
     // Mascot steps (view/Mascot.cpp).
     void DrawMascotCelOnWindow(int pose, int face, int row);

@@ -18,6 +18,7 @@ void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;
     const plat::Date today = p_.clock.today();
     const plat::IniFile ini(SettingsPath());
+    StartMessage = ini.readProblem();
 
     ResumeCard = ini.readInteger(S, "CardNum", 0);
     SavedStarX = ini.readInteger(S, "StarX", 0);

@@ -73,7 +73,7 @@ void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {
     if (LoadedIndexPage != page) {
         LoadedIndexPage = page;
         IndexPageImage = plat::Bitmap();
-        LoadJpgResource("Index" + IntToZeroStr(page, 2), IndexPageImage);
+        LoadJpgResource(PrefixedZeroStr("Index", page, 2), IndexPageImage);
     }
     BackBuffer.draw(IndexX, IndexY, IndexPageImage);
     for (int cell = 0; cell < GalleryCells; ++cell) {

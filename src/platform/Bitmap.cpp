@@ -1,13 +1,11 @@
 #include "platform/Bitmap.h"
 #include "platform/Clip.h"
 #include "platform/Cpu.h"
+#include "platform/StretchRows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace plat {
 
@@ -65,64 +63,6 @@ void Bitmap::drawAround(int x, int y, const Bitmap& src, Rect hole) {
     copyRect(x, y + bottom, src, {0, bottom, src.w_, src.h_ - bottom});
 }
 
-namespace {
-
-#if defined(__x86_64__)
-// Four destination pixels gathered from the 32 source bytes at the first one's source pixel:
-// each mask picks from one half, and a byte picked by neither is zero.
-struct Quad {
-    std::size_t from;
-    std::uint8_t low[16], high[16];
-};
-
-struct QuadPlan {
-    std::vector<Quad> quads;
-    bool narrow = true;  // no quad reaches past the first 16 bytes: one shuffle does
-};
-
-// Quads for the columns from the first on, while their 16-byte stores stay inside the row and
-// their sources within 32 bytes.
-QuadPlan planQuads(const std::vector<int>& columns) {
-    QuadPlan plan;
-    const std::size_t n = columns.size();
-    for (std::size_t k = 0; k * 3 + 16 <= n * 3; k += 4) {
-        const std::size_t from = std::size_t(columns[k]), span = std::size_t(columns[k + 3]) + 3 - from;
-        if (span > 32) break;
-        plan.narrow = plan.narrow && span <= 16;
-        Quad q{from, {}, {}};
-        std::memset(q.low, 0x80, 16);
-        std::memset(q.high, 0x80, 16);
-        for (std::size_t j = 0; j < 12; ++j) {
-            const std::size_t at = std::size_t(columns[k + j / 3]) - from + j % 3;
-            (at < 16 ? q.low[j] : q.high[j]) = std::uint8_t(at % 16);
-        }
-        plan.quads.push_back(q);
-    }
-    return plan;
-}
-
-__attribute__((target("ssse3"))) inline __m128i shuffled(const std::uint8_t* in, const std::uint8_t* mask) {
-    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)));
-}
-
-// Each store also writes four bytes past its pixels, which the next pixels overwrite.
-__attribute__((target("ssse3"))) void gatherQuads(std::uint8_t* out, const std::uint8_t* in, const QuadPlan& plan,
-                                                  std::size_t count) {
-    const Quad* q = plan.quads.data();
-    if (plan.narrow) {
-        for (std::size_t i = 0; i < count; ++i, ++q, out += 12)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), shuffled(in + q->from, q->low));
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i, ++q, out += 12)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_or_si128(shuffled(in + q->from, q->low), shuffled(in + q->from + 16, q->high)));
-}
-#endif
-
-}  // namespace
-
 void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
     if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0) return;
     if (&src == this) {
@@ -155,11 +95,10 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
             if (k > 0 && columns[k] == columns[k - 1] + 3) runs.back().bytes += 3;
             else runs.push_back({k * 3, std::size_t(columns[k]), 3});
         }
-    const bool byRuns = whole && runs.size() * (hasByteShuffle() ? 32 : 4) <= n;
-#if defined(__x86_64__)
-    const QuadPlan plan = whole && !byRuns && hasByteShuffle() ? planQuads(columns) : QuadPlan();
+    const bool shuffle = hasByteShuffle();
+    const bool byRuns = whole && runs.size() * (shuffle ? 32 : 4) <= n;
+    const stretch::QuadPlan plan = whole && !byRuns && shuffle ? stretch::planQuads(columns) : stretch::QuadPlan();
     const std::uint8_t* srcEnd = src.scanLine(0) + src.stride() * std::size_t(src.h_);
-#endif
     std::size_t words = 0;
     if (whole)
         while (words + 1 < n && std::size_t(columns[words]) + 4 <= src.stride()) ++words;
@@ -176,17 +115,9 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
         if (byRuns) {
             for (const Run& r : runs) std::memcpy(out + r.at, in + r.from, r.bytes);
         } else {
-            std::size_t k = 0;
-#if defined(__x86_64__)
             // The last rows of the source may not have 32 bytes after a quad's first pixel.
-            std::size_t usable = plan.quads.size();
-            while (usable > 0 && plan.quads[usable - 1].from + 32 > std::size_t(srcEnd - in)) --usable;
-            gatherQuads(out, in, plan, usable);
-            k = usable * 4;
-#endif
-            for (; k < words; ++k) std::memcpy(out + k * 3, in + columns[k], 4);
-            for (; k < n; ++k)
-                if (columns[k] >= 0) std::memcpy(out + k * 3, in + columns[k], 3);
+            const std::size_t done = stretch::gatherShuffled(out, in, plan, std::size_t(srcEnd - in));
+            stretch::gatherPlain(out, in, columns, done, words);
         }
         lastRow = d.y + j;
         lastY = sy;

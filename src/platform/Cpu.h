@@ -2,14 +2,9 @@
 
 namespace plat {
 
-// Whether the processor has SSSE3's byte shuffle (pshufb), which the pixel loops use when it is there.
-inline bool hasByteShuffle() {
-#if defined(__x86_64__)
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-#else
-    return false;
-#endif
-}
+// Whether the pixel loops use SSSE3's byte shuffle (pshufb): where the processor has it and it
+// is allowed. Each shuffled loop has a plain twin beside it; the tests run both.
+bool hasByteShuffle();
+void allowByteShuffle(bool allowed);
 
 }  // namespace plat

@@ -1,34 +1,40 @@
 #include "platform/IniFile.h"
 
-#include <system_error>
-
+#include "platform/FileMessages.h"
 #include "platform/WholeFile.h"
 
 namespace plat {
 
 namespace {
 
-bool isMissing(std::error_code e) { return e == std::errc::no_such_file_or_directory; }
+constexpr const char* What = "設定ファイル";
 
-std::string writeError(const std::string& path, const std::string& reason) {
-    return "Unable to write to " + path + ": " + reason;
+// A pipe or a device in the file's place held nothing to keep, and a link that is not the
+// user's own is refused by the writer itself.
+bool keepsUnreadFile(std::error_code e) {
+    return e && e != std::errc::no_such_file_or_directory && e != FileError::NotRegular &&
+           e != FileError::UnusableLink;
 }
 
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::vector<std::uint8_t> bytes;
-    const std::error_code error = readWholeFile(path_, bytes);
-    if (error && !isMissing(error)) readError_ = error.message();
+    readError_ = readWholeFile(path_, bytes, MaxBytes);
     loadFromBytes(bytes);
 }
 
+std::string IniFile::readProblem() const {
+    if (!readError_ || readError_ == std::errc::no_such_file_or_directory) return {};
+    return cannotReadMessage(What, path_, readError_, "前回の設定の代わりに、初めの設定で始めます。\n");
+}
+
 void IniFile::save() const {
-    if (!readError_.empty()) throw EIniError(writeError(path_, "the file could not be read (" + readError_ + ")"));
+    if (keepsUnreadFile(readError_)) throw EIniError(cannotWriteMessage(What, path_, FileError::KeptUnread));
     try {
         replaceWholeFile(path_, toBytes());
     } catch (const std::system_error& e) {
-        throw EIniError(writeError(path_, e.code().message()));
+        throw EIniError(cannotWriteMessage(What, path_, e.code()));
     }
 }
 

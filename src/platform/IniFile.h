@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "platform/Profile.h"
 
@@ -14,10 +15,15 @@ public:
 // A profile file on disk: read whole when opened, written whole by save().
 class IniFile : public Profile {
 public:
+    // Larger than any settings file a person keeps: such a file is not read.
+    static constexpr std::size_t MaxBytes = 16 * 1024 * 1024;
+
     // A file that is missing or cannot be read gives an empty profile.
     explicit IniFile(std::string path);
 
     const std::string& path() const { return path_; }
+    // Why the file could not be read, for the user; empty when it was read or is missing.
+    std::string readProblem() const;
 
     // Replaces the file atomically with the profile as it stands now. Raises EIniError with
     // one message for the user when that cannot be done, and then the old file is left as
@@ -26,7 +32,7 @@ public:
 
 private:
     std::string path_;
-    std::string readError_;
+    std::error_code readError_;
 };
 
 }  // namespace plat

@@ -1,7 +1,6 @@
 #include "platform/PicturePrefetch.h"
 
 #include <cctype>
-#include <system_error>
 
 #include "platform/BackgroundThread.h"
 
@@ -29,13 +28,11 @@ bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& o
 PicturePrefetch::PicturePrefetch(const ResourceTable& resources, std::span<const ResourceName> pictures)
     : resources_(resources) {
     for (const ResourceName& picture : pictures) queue(picture);
-    try {
-        worker_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: decoded now, in turn; nothing is read ahead later.
+    // No thread to be had: decoded now, in turn; nothing is read ahead later.
+    worker_ = startWorker([this] { work(); }, [this] {
         for (Job& job : jobs_) decode(job);
         jobs_.clear();
-    }
+    });
 }
 
 PicturePrefetch::~PicturePrefetch() {

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/ProfileValue.h"
@@ -13,6 +15,7 @@ using namespace profile;
 namespace {
 
 constexpr std::size_t MaxValueBytes = 2047;
+constexpr std::uint8_t ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -52,10 +55,17 @@ std::optional<std::string_view> keyOf(std::string_view line) {
 
 std::string_view rawValueOf(std::string_view line) { return line.substr(line.find('=') + 1); }
 
+// Appended, not "[" + string: GCC 12 warns (-Wrestrict) at the insert that operator+ inlines.
+std::string headerOf(std::string_view section) {
+    std::string header = "[";
+    header.append(section).append("]");
+    return header;
+}
+
 // Names come from the program; one that would not read back as itself is a mistake there.
 // A key starting with "[" would turn its line into a section once a value ends with "]".
 void checkNames(std::string_view section, std::string_view key) {
-    const std::string header = "[" + std::string(section) + "]";
+    const std::string header = headerOf(section);
     const std::string line = std::string(key) + "=";
     const auto s = sectionOf(header);
     const auto k = keyOf(line);
@@ -69,6 +79,8 @@ void checkNames(std::string_view section, std::string_view key) {
 std::string_view firstLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
 void Profile::loadFromBytes(std::span<const std::uint8_t> text) {
+    byteOrderMark_ = text.size() >= std::size(ByteOrderMark) && std::ranges::equal(text.first(3), ByteOrderMark);
+    if (byteOrderMark_) text = text.subspan(std::size(ByteOrderMark));
     StringList list;
     list.loadFromBytes(text);
     lines_.clear();
@@ -77,6 +89,7 @@ void Profile::loadFromBytes(std::span<const std::uint8_t> text) {
 
 std::vector<std::uint8_t> Profile::toBytes() const {
     std::vector<std::uint8_t> out;
+    if (byteOrderMark_) out.assign(std::begin(ByteOrderMark), std::end(ByteOrderMark));
     for (const std::string& line : lines_) {
         out.insert(out.end(), line.begin(), line.end());
         out.insert(out.end(), {'\r', '\n'});
@@ -107,7 +120,7 @@ std::size_t Profile::insertionPoint(std::string_view section) {
             if (!trimBlanks(lines_[k]).empty()) end = k + 1;
         return end;
     }
-    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(headerOf(section));
     return lines_.size();
 }
 

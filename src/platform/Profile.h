@@ -15,9 +15,10 @@ namespace plat {
 // one line and keeps every other line as it was.
 class Profile {
 public:
-    // Lines end at CR LF, CR or LF.
+    // Lines end at CR LF, CR or LF. A UTF-8 byte-order mark at the start, as some editors
+    // write, is no part of the first line.
     void loadFromBytes(std::span<const std::uint8_t> text);
-    // Every line ended with CR LF.
+    // Every line ended with CR LF; the byte-order mark kept.
     std::vector<std::uint8_t> toBytes() const;
 
     // Blanks around the value and one pair of quotation marks enclosing it are dropped;
@@ -47,6 +48,7 @@ private:
     std::size_t insertionPoint(std::string_view section);
 
     std::vector<std::string> lines_;
+    bool byteOrderMark_ = false;
 };
 
 // What a write keeps of a value: the bytes before its first CR or LF.

@@ -24,7 +24,8 @@ const ResourceEntry* ResourceTable::find(std::string_view type, std::string_view
 
 std::span<const std::uint8_t> ResourceTable::open(std::string_view type, std::string_view name) const {
     if (const ResourceEntry* e = find(type, name)) return e->data;
-    throw EResNotFound("Resource " + std::string(name) + " of type " + std::string(type) + " not found");
+    throw EResNotFound("プログラムの中に " + std::string(type) + " のデータ「" + std::string(name) +
+                       "」が見つかりません。\nプログラムを入れ直してください。");
 }
 
 void ResourceTable::releasePages() const {

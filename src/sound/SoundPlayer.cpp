@@ -2,8 +2,8 @@
 #include "support/MySysU.h"
 
 void TQuorixFM::LoadSounds() {
-    for (int i = 1; i <= VoiceCount; ++i) LoadWaveResource("A" + IntToZeroStr(i, 2), i);
-    for (int i = VoiceCount + 1; i <= SoundCount; ++i) LoadWaveResource("B" + IntToZeroStr(i - VoiceCount - 1, 2), i);
+    for (int i = 1; i <= VoiceCount; ++i) LoadWaveResource(PrefixedZeroStr("A", i, 2), i);
+    for (int i = VoiceCount + 1; i <= SoundCount; ++i) LoadWaveResource(PrefixedZeroStr("B", i - VoiceCount - 1, 2), i);
 }
 
 void TQuorixFM::PlaySoundIndex(int index) {

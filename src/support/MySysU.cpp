@@ -31,6 +31,13 @@ std::string IntToZeroStr(int value, int width) {
     return all.substr(all.size() - std::size_t(width));
 }
 
+std::string PrefixedZeroStr(std::string_view prefix, int value, int width) {
+    // Appended, not "prefix" + string: GCC 12 warns (-Wrestrict) at the insert that operator+ inlines.
+    std::string name(prefix);
+    name += IntToZeroStr(value, width);
+    return name;
+}
+
 void SwapInt(int& a, int& b) { std::swap(a, b); }
 
 void CapInt(int& v, int limit) {

@@ -11,6 +11,8 @@ std::string StripLeadingZeros(std::string_view s);
 int ZeroStrToInt(std::string_view s);
 // The last Width digits of Value + 1,000,000,000: Value zero-padded to Width.
 std::string IntToZeroStr(int value, int width);
+// A resource name: Prefix, then Value zero-padded to Width ("A", 3, 2 gives "A03").
+std::string PrefixedZeroStr(std::string_view prefix, int value, int width);
 
 void SwapInt(int& a, int& b);
 void CapInt(int& v, int limit);

@@ -16,7 +16,7 @@ const std::string& UnseenReading() {
 }  // namespace
 
 std::string TQuorixFM::CardPictureName(int number, int slot) const {
-    const std::string name = "C" + IntToZeroStr(number, 3);
+    const std::string name = PrefixedZeroStr("C", number, 3);
     return slot == FaceSlot && HiddenShown ? "h" + name : name;
 }
 
@@ -90,7 +90,7 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
 }
 
 void TQuorixFM::ShowCardInfo(int number) {
-    LabelNo.setCaption("CARD." + IntToZeroStr(number, 3));
+    LabelNo.setCaption(PrefixedZeroStr("CARD.", number, 3));
     if (number < 1 || Seen.at(std::size_t(number))) {
         LabelTittle.setCaption(CardLine(number, TitleLine));
         std::string reading;

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 #include "app/MainUnit.h"
+#include "platform/Guard.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void TQuorixFM::Timer1Timer() {
     if (!OpeningPlayed) {
         OpeningPlayed = true;
         PlayOpeningSound();
+        ShowStartMessage();
     }
 }
 
@@ -54,8 +57,14 @@ void TQuorixFM::LoadShownCardOrReport(int number) {
     try {
         LoadShownCard(number);
     } catch (const std::exception& e) {
-        p_.messages.show(e.what());
+        p_.messages.show(plat::messageOf(e));
     }
+}
+
+// Once the window is up, so that an end of the session is not held up behind it.
+void TQuorixFM::ShowStartMessage() {
+    if (StartMessage.empty()) return;
+    p_.messages.show(std::exchange(StartMessage, {}));
 }
 
 void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }

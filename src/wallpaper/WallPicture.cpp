@@ -1,11 +1,11 @@
 #include "wallpaper/WallPicture.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <utility>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
+#include "platform/FileMessages.h"
+#include "platform/WholeFile.h"
 #include "support/MySysU.h"
 
 namespace {
@@ -93,18 +93,6 @@ void CopyPanel(plat::Bitmap& pic, const plat::Bitmap& backBuffer) {
     }
 }
 
-// The errno of the first step that failed; 0 when the file is complete.
-int WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return errno;
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeError = errno ? errno : EIO;
-    const bool closed = std::fclose(f) == 0;
-    if (!written) return writeError;
-    return closed ? 0 : errno;
-}
-
 }  // namespace
 
 int WallOffsetX(int screenW) { return (screenW - WallPictureW) / 2; }
@@ -120,11 +108,9 @@ plat::Bitmap ComposeWallpaper(const plat::Bitmap& backBuffer, int screenW, int s
 }
 
 void SaveWallpaper(const plat::Bitmap& picture, const std::string& path) {
-    const std::string temp = path + ".new";
-    int error = WriteNewFile(temp, plat::writeBmp24(picture));
-    if (!error && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        std::remove(temp.c_str());
-        throw std::runtime_error(path + ": " + std::strerror(error));
+    try {
+        plat::replaceWholeFile(path, plat::writeBmp24(picture));
+    } catch (const std::system_error& e) {
+        throw std::runtime_error(plat::cannotWriteMessage("壁紙の画像", path, e.code()));
     }
 }

@@ -20,6 +20,7 @@ from desktop import output_dir  # noqa: E402
 IMPORT = "/usr/bin/import"
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
 MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of that point
+MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
 HOME_PAGE_BUTTON = (640, 565)
 ROOT_COLOUR = (40, 120, 90)
 WALL_FILE = "Wall2006.bmp"
@@ -60,11 +61,11 @@ class MenuDesktopTest(DesktopTest):
         return proc, wid
 
     def menu_shown(self, wid):
-        """The light menu stands over the dark window at the point where it was opened."""
+        """The plum menu covers most of the area below and right of the point where it was opened."""
         x, y, _, _ = self.desktop.geometry(wid)
         dx, dy, w, h = MENU_AREA
         area = self.grabber.grab(self.root, x + MENU_POINT[0] + dx, y + MENU_POINT[1] + dy, w, h)
-        return float(area.mean()) > 180
+        return float((numpy.abs(area - MENU_BACK).max(axis=2) <= 6).mean()) > 0.5
 
     def open_menu(self, wid):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])

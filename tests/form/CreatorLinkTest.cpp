@@ -32,9 +32,7 @@ protected:
     std::map<std::string, std::string> env{{"HOME", (folder.dir / "home").string()},
                                            {"XDG_DATA_DIRS", (folder.dir / "data").string()}};
     plat::DesktopBrowser browser{runner, [this](const std::string& n) { return env.contains(n) ? env[n] : ""; }};
-    plat::Platform onDesktop{fakes.window, fakes.screen, fakes.clock, fakes.random,          fakes.sound,
-                             fakes.messages, browser,    fakes.wallpaper, plat::ResourceTable::builtIn(),
-                             folder.program()};
+    plat::Platform onDesktop = fakes.platform(plat::ResourceTable::builtIn(), folder.program(), {.browser = &browser});
 
     void Associate() {
         std::filesystem::create_directories(folder.dir / "data/applications");
@@ -116,9 +114,8 @@ TEST_F(CreatorLink, StartUpDoesNotWaitForTheDesktopsAnswer) {
     std::ofstream(folder.dir / "data/applications/web.desktop")
         << "[Desktop Entry]\nType=Application\nName=Web\nExec=web %u\n";
     plat::DesktopBrowser slowBrowser{slow, [this](const std::string& n) { return env.contains(n) ? env[n] : ""; }};
-    plat::Platform slowDesktop{fakes.window,   fakes.screen, fakes.clock,     fakes.random,
-                               fakes.sound,    fakes.messages, slowBrowser, fakes.wallpaper,
-                               plat::ResourceTable::builtIn(), folder.program()};
+    plat::Platform slowDesktop =
+        fakes.platform(plat::ResourceTable::builtIn(), folder.program(), {.browser = &slowBrowser});
 
     CreateOn(slowDesktop);
     EXPECT_TRUE(slow.started.empty());

@@ -11,7 +11,7 @@
 
 #include "app/MainUnit.h"
 #include "platform/ShiftJis.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 
 // A program folder of its own, removed afterwards.
 struct ProgramFolder {

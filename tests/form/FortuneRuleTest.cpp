@@ -13,6 +13,24 @@ TEST_F(FortuneRule, WishAndFateGiveTheirCard) {
     }
 }
 
+// Between them these wishes read every cell of the wish table, each cell in at least one wish
+// a number of times that is not a multiple of three, so a wrong cell changes some card mod 9.
+// The cards were worked out from the rule and the table as written, apart from the code.
+TEST_F(FortuneRule, WishesThatReadEveryCellOfTheTable) {
+    const struct { const char* wish; int fate; int card; } cases[] = {
+        {"wish letter night letter home autumn river friend", 0, 7},
+        {"school spring summer tea letter dog rose sky", 3, 7},
+        {"rain luck tea cat money rose snow moon", 5, 8},
+        {"spring garden friend summer wish", 8, 1},
+        {"spring smile autumn", 2, 4},
+    };
+    for (const auto& c : cases) {
+        f().Fate = c.fate;
+        f().Memo1.setText(c.wish);
+        EXPECT_EQ(f().CardFromWish(), c.card) << c.wish << " fate " << c.fate;
+    }
+}
+
 TEST_F(FortuneRule, CountsShiftJisBytes) {
     // 恋 is the two bytes 0x97 0xF6; read as one UTF-8 sequence it would give another card.
     f().Memo1.setText("\x97\xF6");

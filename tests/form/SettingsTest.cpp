@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "platform/Profile.h"
 #include "platform/ProfileValue.h"
 
@@ -235,14 +237,34 @@ TEST_F(Settings, EachSetterSetsItsOptionAndItsCheckMark) {
         }
     }
     // The speed items are one radio group: the mark moves.
-    for (const int speed : {7, 0, 9, 9}) {
+    // Speeds 0 to 6 wait their speed + 7 steps, then 18, 32 and 64.
+    const struct { int speed, delay; } speeds[] = {
+        {7, 18}, {0, 7}, {9, 64}, {9, 64}, {1, 8}, {2, 9}, {3, 10}, {4, 11}, {5, 12}, {6, 13}, {8, 32},
+    };
+    for (const auto [speed, delay] : speeds) {
         m.SetMascotSpeed(speed);
         for (int i = 0; i <= MascotSpeedMax; ++i)
             EXPECT_EQ(m.MascotSokudoD.items()[std::size_t(i)]->checked(), i == speed) << speed << " item " << i;
-        EXPECT_EQ(m.MascotDelay, MascotDelays[std::size_t(speed)]);
+        EXPECT_EQ(m.MascotDelay, delay) << "speed " << speed;
     }
     EXPECT_EQ(m.PopupMenu1.items().size(), 18u);
     EXPECT_EQ(Utf8(m.MascotSpChg3.caption()), "3 標準速(&3)");
     EXPECT_EQ(m.MascotSpChg3.tag(), 3);
     EXPECT_TRUE(m.N4.separator());
+}
+
+// The message waits for the window: shown at the first step, not in the middle of start-up.
+TEST_F(Settings, WhySettingsWereNotReadIsToldOnceTheWindowIsUp) {
+    std::filesystem::remove(folder.settings());
+    ASSERT_EQ(mkfifo(folder.settings().c_str(), 0600), 0);
+    form = std::make_unique<TQuorixFM>(platform);
+    f().FormCreate();
+    EXPECT_TRUE(fakes.messages.messages.empty());
+    Step();
+    Step();
+    ASSERT_EQ(fakes.messages.messages.size(), 1u);
+    EXPECT_EQ(fakes.messages.messages[0].rfind("設定ファイルを読み込めませんでした。\n" + folder.settings().string(), 0), 0u);
+    f().FormDestroy();
+    EXPECT_EQ(ValueIn(SavedSettings(), "MemDate"), Today());
+    EXPECT_EQ(fakes.messages.messages.size(), 1u);
 }

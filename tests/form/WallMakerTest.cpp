@@ -27,9 +27,7 @@ struct NotingWallpaper : plat::Wallpaper {
 class WallMaker : public FormTest {
 protected:
     NotingWallpaper wallpaper{fakes.screen};
-    plat::Platform noting{fakes.window,    fakes.screen,   fakes.clock, fakes.random,
-                          fakes.sound,     fakes.messages, fakes.browser, wallpaper,
-                          plat::ResourceTable::builtIn(), folder.program()};
+    plat::Platform noting = fakes.platform(plat::ResourceTable::builtIn(), folder.program(), {.wallpaper = &wallpaper});
 
     void SetUp() override {
         PutSettings("[Quorix.ini]\r\nFate=0\r\nCardOK=lllllllll\r\n");

@@ -2,6 +2,7 @@
 temporary root: its files, the validators' verdicts, lintian, and the unpacked program."""
 
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -108,17 +109,44 @@ class PackageTest(unittest.TestCase):
         self.assertIn("Exec=velmoracle", lines)
         self.assertIn("Icon=velmoracle", lines)
 
-    def test_metainfo_validates_and_has_both_summaries_and_a_screenshot(self):
+    def test_metainfo_validates_offline_and_online_and_names_no_address(self):
         metainfo = self.path("usr/share/metainfo/%s.metainfo.xml" % APP_ID)
-        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
-                                capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for options in (["--no-net"], []):
+            with self.subTest(options=options):
+                result = subprocess.run(["appstreamcli", "validate", *options, metainfo],
+                                        capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         component = ET.parse(metainfo).getroot()
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
         summaries = {s.get(lang): s.text for s in component.findall("summary")}
         self.assertEqual(set(summaries), {None, "ja"})
-        self.assertTrue(component.findtext("screenshots/screenshot/image", "").endswith("screenshot.png"))
+        self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), APP_ID + ".desktop")
+        # No home page or screenshot until the project has an address of its own.
+        self.assertEqual((component.findall("url"), component.findall("screenshots")), ([], []))
+        self.assertEqual(self.field("Homepage"), "")
+
+    def test_copyright_is_machine_readable_and_grants_the_expat_licence(self):
+        with open(self.path("usr/share/doc/velmoracle/copyright"), encoding="utf-8") as f:
+            paragraphs = [p for p in f.read().split("\n\n") if p.strip()]
+        fields = [dict(line.split(": ", 1) for line in p.splitlines() if not line.startswith(" "))
+                  for p in paragraphs]
+        self.assertTrue(fields[0]["Format"].endswith("/copyright-format/1.0/"))
+        self.assertEqual(fields[1]["Files"], "*")
+        self.assertEqual(fields[1]["License"], "Expat")
+        self.assertEqual(fields[2]["License"], "Expat")
+        with open(os.path.join(HERE, "..", "..", "LICENSE"), encoding="utf-8") as f:
+            self.assertIn("Permission is hereby granted, free of charge", f.read())
+
+    def test_manual_names_both_files_in_both_places(self):
+        with gzip.open(self.path("usr/share/man/man6/velmoracle.6.gz"), "rt", encoding="utf-8") as f:
+            page = f.read()
+        files = page[page.index(".SH FILES"):page.index(".SH EXIT STATUS")]
+        # the italic file names of the section, with the macro's word breaks taken out
+        names = {"".join(line.split()[1:]) for line in files.splitlines() if line.startswith((".I ", ".IR "))}
+        for place in ("$XDG_CONFIG_HOME/velmoracle/Quorix.ini", "$XDG_DATA_HOME/velmoracle/Wall2006.bmp",
+                      "program-folder/Quorix.ini", "program-folder/Wall2006.bmp"):
+            self.assertIn(place, names)
 
     def test_every_icon_is_a_png_of_its_size(self):
         from PIL import Image
@@ -146,6 +174,12 @@ class PackageTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=10)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertEqual(result.stdout.splitlines()[0], first_line)
+        for arguments in (["--bogus"], ["-x"], ["wish"], ["--bogus", "--version"]):
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([self.path(PROGRAM), *arguments], env=bare_environment(),
+                                        capture_output=True, text=True, timeout=10)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertIn("Usage: velmoracle [--help | --version]", result.stderr.splitlines())
 
 
 class UnpackedProgramTest(unittest.TestCase):

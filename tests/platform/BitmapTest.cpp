@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Pictures.h"
+#include "support/BothPixelPaths.h"
 #include "platform/Bitmap.h"
 
 using pictures::fromRows;
@@ -126,25 +127,27 @@ struct StretchCase {
 };
 
 TEST(Bitmap, StretchRectTakesTheNearestSourcePixelAndClipsToDestination) {
-    const StretchCase cases[] = {
-        StretchCase{"Double", {"abcd"}, {0, 0, 4, 1}, {"........"}, {0, 0, 8, 1}, {"aabbccdd"}},
-        StretchCase{"Halve", {"abcd"}, {0, 0, 4, 1}, {"...."}, {1, 0, 2, 1}, {".ac."}},
-        StretchCase{"ThreeToFive", {"abc"}, {0, 0, 3, 1}, {"......"}, {0, 0, 5, 1}, {"aabbc."}},
-        StretchCase{"ThreeToTwo", {"abc"}, {0, 0, 3, 1}, {".."}, {0, 0, 2, 1}, {"ab"}},
-        StretchCase{"Vertical", {"a", "b"}, {0, 0, 1, 2}, {".", ".", ".", "."}, {0, 0, 1, 3}, {"a", "a", "b", "."}},
-        StretchCase{"SourceOffset", {"abcd"}, {1, 0, 2, 1}, {"...."}, {0, 0, 4, 1}, {"bbcc"}},
-        StretchCase{"ClippedLeftKeepsMapping", {"abcd"}, {0, 0, 4, 1}, {"...."}, {-2, 0, 8, 1}, {"bbcc"}},
-        StretchCase{"ClippedRight", {"ab"}, {0, 0, 2, 1}, {"..."}, {1, 0, 4, 1}, {".aa"}},
-        StretchCase{"Both", {"ab", "cd"}, {0, 0, 2, 2}, {"....", "....", "...."}, {0, 1, 4, 2},
-                    {"....", "aabb", "ccdd"}},
-        StretchCase{"SourceRectPartlyOutside", {"ab", "cd"}, {-1, 0, 2, 2}, {"wxyz", "WXYZ", "....", "...."},
-                    {0, 0, 4, 4}, {"wxaa", "WXaa", "..cc", "..cc"}},
-    };
-    for (const StretchCase& c : cases) {
-        Bitmap dst = fromRows(c.dst);
-        dst.stretchRect(c.dstRect, fromRows(c.src), c.srcRect);
-        EXPECT_EQ(toRows(dst), c.expected) << c.name;
-    }
+    OnBothPixelPaths([&] {
+        const StretchCase cases[] = {
+            StretchCase{"Double", {"abcd"}, {0, 0, 4, 1}, {"........"}, {0, 0, 8, 1}, {"aabbccdd"}},
+            StretchCase{"Halve", {"abcd"}, {0, 0, 4, 1}, {"...."}, {1, 0, 2, 1}, {".ac."}},
+            StretchCase{"ThreeToFive", {"abc"}, {0, 0, 3, 1}, {"......"}, {0, 0, 5, 1}, {"aabbc."}},
+            StretchCase{"ThreeToTwo", {"abc"}, {0, 0, 3, 1}, {".."}, {0, 0, 2, 1}, {"ab"}},
+            StretchCase{"Vertical", {"a", "b"}, {0, 0, 1, 2}, {".", ".", ".", "."}, {0, 0, 1, 3}, {"a", "a", "b", "."}},
+            StretchCase{"SourceOffset", {"abcd"}, {1, 0, 2, 1}, {"...."}, {0, 0, 4, 1}, {"bbcc"}},
+            StretchCase{"ClippedLeftKeepsMapping", {"abcd"}, {0, 0, 4, 1}, {"...."}, {-2, 0, 8, 1}, {"bbcc"}},
+            StretchCase{"ClippedRight", {"ab"}, {0, 0, 2, 1}, {"..."}, {1, 0, 4, 1}, {".aa"}},
+            StretchCase{"Both", {"ab", "cd"}, {0, 0, 2, 2}, {"....", "....", "...."}, {0, 1, 4, 2},
+                        {"....", "aabb", "ccdd"}},
+            StretchCase{"SourceRectPartlyOutside", {"ab", "cd"}, {-1, 0, 2, 2}, {"wxyz", "WXYZ", "....", "...."},
+                        {0, 0, 4, 4}, {"wxaa", "WXaa", "..cc", "..cc"}},
+        };
+        for (const StretchCase& c : cases) {
+            Bitmap dst = fromRows(c.dst);
+            dst.stretchRect(c.dstRect, fromRows(c.src), c.srcRect);
+            EXPECT_EQ(toRows(dst), c.expected) << c.name;
+        }
+    });
 }
 
 TEST(Bitmap, StretchFromItselfReadsTheOriginalPixels) {
@@ -165,31 +168,33 @@ Bitmap StretchedPixelByPixel(Bitmap dst, Rect d, const Bitmap& src, Rect s) {
 }
 
 TEST(Bitmap, StretchRectOfWideRowsMatchesThePixelByPixelStretch) {
-    // A card's width at every width of a flip and beyond, rows reaching the source's last bytes.
-    Bitmap card(340, 7);
-    for (int y = 0; y < card.height(); ++y)
-        for (int x = 0; x < card.width(); ++x) card.setPixel(x, y, plat::Color(x * 2654435761u + y * 40503u) & 0xFFFFFF);
-    Bitmap frame(420, 10);
-    frame.fill(0x5A5A5A);
-    struct Place {
-        const char* name;
-        int x, y, h;
-        Rect src;
-    };
-    const Place places[] = {
-        {"Whole", 40, 1, 7, {0, 0, 340, 7}},
-        {"LastRowOnly", 40, 2, 1, {0, 6, 340, 1}},
-        {"RightPartOfLastRows", 10, 0, 3, {200, 4, 140, 3}},
-        {"TallerThanSource", 40, 0, 10, {0, 0, 340, 7}},
-        {"ClippedLeft", -30, 1, 7, {0, 0, 340, 7}},
-        {"ClippedRight", 300, 1, 7, {0, 0, 340, 7}},
-        {"SourcePartlyOutside", 40, 1, 7, {-20, 0, 340, 7}},
-    };
-    for (const Place& p : places)
-        for (int w : {340, 339, 306, 264, 204, 118, 100, 60, 35, 4, 1, 500, 680}) {
-            const Rect d{p.x, p.y, w, p.h};
-            Bitmap got = frame;
-            got.stretchRect(d, card, p.src);
-            EXPECT_TRUE(got == StretchedPixelByPixel(frame, d, card, p.src)) << p.name << " at width " << w;
-        }
+    OnBothPixelPaths([&] {
+        // A card's width at every width of a flip and beyond, rows reaching the source's last bytes.
+        Bitmap card(340, 7);
+        for (int y = 0; y < card.height(); ++y)
+            for (int x = 0; x < card.width(); ++x) card.setPixel(x, y, plat::Color(x * 2654435761u + y * 40503u) & 0xFFFFFF);
+        Bitmap frame(420, 10);
+        frame.fill(0x5A5A5A);
+        struct Place {
+            const char* name;
+            int x, y, h;
+            Rect src;
+        };
+        const Place places[] = {
+            {"Whole", 40, 1, 7, {0, 0, 340, 7}},
+            {"LastRowOnly", 40, 2, 1, {0, 6, 340, 1}},
+            {"RightPartOfLastRows", 10, 0, 3, {200, 4, 140, 3}},
+            {"TallerThanSource", 40, 0, 10, {0, 0, 340, 7}},
+            {"ClippedLeft", -30, 1, 7, {0, 0, 340, 7}},
+            {"ClippedRight", 300, 1, 7, {0, 0, 340, 7}},
+            {"SourcePartlyOutside", 40, 1, 7, {-20, 0, 340, 7}},
+        };
+        for (const Place& p : places)
+            for (int w : {340, 339, 306, 264, 204, 118, 100, 60, 35, 4, 1, 500, 680}) {
+                const Rect d{p.x, p.y, w, p.h};
+                Bitmap got = frame;
+                got.stretchRect(d, card, p.src);
+                EXPECT_TRUE(got == StretchedPixelByPixel(frame, d, card, p.src)) << p.name << " at width " << w;
+            }
+    });
 }

@@ -51,7 +51,8 @@ void expectRefusedSave(const plat::IniFile& ini) {
         ini.save();
         ADD_FAILURE() << "saved " << ini.path();
     } catch (const plat::EIniError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + ini.path() + ": ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("設定ファイルを書き込めませんでした。\n" + ini.path() + "\n", 0), 0u)
+            << e.what();
     }
 }
 
@@ -152,4 +153,50 @@ TEST_F(IniFileTest, ShiftJisBytesSurviveTheFile) {
     ini.save();
     EXPECT_EQ(get(file), "[Quorix.ini]\r\nWish=" + wish + "\r\n\x83\x41=\x83\x5D\r\nCardNum=1\r\n");
     EXPECT_EQ(plat::IniFile(file.string()).readString(S, "Wish", ""), wish);
+}
+
+TEST_F(IniFileTest, AByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten) {
+    const std::string bom = "\xEF\xBB\xBF";
+    put(file, bom + "[Quorix.ini]\r\nCardNum=4\r\n");
+    plat::IniFile ini(file.string());
+    EXPECT_EQ(ini.readInteger(S, "CardNum", 0), 4);
+    EXPECT_EQ(ini.readProblem(), "");
+    ini.writeInteger(S, "CardNum", 6);
+    ini.save();
+    EXPECT_EQ(get(file), bom + "[Quorix.ini]\r\nCardNum=6\r\n");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsToldAtOnceAndKeptUnlessItHeldNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;  // a part of the message
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"too large",
+         [&] {
+             put(file, "[Quorix.ini]\r\n");
+             fs::resize_file(file, plat::IniFile::MaxBytes + 1);
+         },
+         "大きすぎます", false},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "普通のファイルではありません", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        plat::IniFile ini(file.string());
+        const std::string told = ini.readProblem();
+        EXPECT_EQ(told.rfind("設定ファイルを読み込めませんでした。\n" + file.string() + "\n", 0), 0u) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+        ini.writeInteger(S, "CardNum", 7);
+        if (c.replaced) {
+            ini.save();
+            EXPECT_EQ(get(file), "[Quorix.ini]\r\nCardNum=7\r\n");
+        } else {
+            expectRefusedSave(ini);
+            EXPECT_EQ(fs::file_size(file), plat::IniFile::MaxBytes + 1);
+        }
+        fs::remove(file);
+    }
 }

@@ -59,11 +59,14 @@ TEST(SpawnRunner, RunPassesArgumentsVerbatimAndReportsTheExit) {
         {{"velmoracle-no-such-program"}, false, ""},
         {{}, false, ""},
     };
+    // A helper's errors go to the program's own stderr, not into its output.
+    testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         const plat::ProcessRunner::Result r = runner.run(c.args);
         EXPECT_EQ(r.ok, c.ok) << (c.args.empty() ? "" : c.args.back());
         EXPECT_EQ(r.output, c.output);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "err\n");
     EXPECT_TRUE(noChildLeft());
 }
 

@@ -50,7 +50,7 @@ TEST(ResourceTable, OpeningAMissingResourceRaises) {
         table().open("TXT", "Nope");
         FAIL();
     } catch (const plat::EResNotFound& e) {
-        EXPECT_EQ(std::string(e.what()), "Resource Nope of type TXT not found");
+        EXPECT_EQ(std::string(e.what()), "プログラムの中に TXT のデータ「Nope」が見つかりません。\nプログラムを入れ直してください。");
     }
 }
 

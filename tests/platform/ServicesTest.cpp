@@ -5,7 +5,7 @@
 
 #include "platform/Components.h"
 #include "platform/SystemServices.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 
 TEST(Dates, KnownDays) {
     struct Case { int y, m, d; plat::Date day; };

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 #include "Settle.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/QtWindow.h"
 

@@ -5,8 +5,9 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "platform/qt/QtWindow.h"
+#include "support/BothPixelPaths.h"
 
 namespace {
 
@@ -44,32 +45,36 @@ protected:
 };
 
 TEST_F(QtWindowTest, ADrawingShowsItsPixelsExactlyWhateverItsWidthAndPlace) {
-    const plat::Bitmap src = Pattern(40, 8, 7);
-    for (int width = 1; width <= 34; ++width) {
-        // Every other drawing ends at the picture's last byte.
-        const bool atEnd = width % 2 == 0;
-        const int dx = width % 5, dy = 2 + width % 21, sx = atEnd ? 40 - width : width % 3, sy = atEnd ? 5 : 1;
-        window->draw(dx, dy, src, {sx, sy, width, 3});
-        const QImage shown = Shown();
-        for (int y = 0; y < 3; ++y)
-            for (int x = -1; x <= width; ++x) {
-                const bool inside = x >= 0 && x < width;
-                if (dx + x < 0) continue;
-                ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, sy + y) : frame.pixel(dx + x, dy + y))
-                    << "width " << width << " at " << x << "," << y;
-            }
-        window->repaint();  // the system's paint: the form's picture everywhere again
-    }
+    OnBothPixelPaths([&] {
+        const plat::Bitmap src = Pattern(40, 8, 7);
+        for (int width = 1; width <= 34; ++width) {
+            // Every other drawing ends at the picture's last byte.
+            const bool atEnd = width % 2 == 0;
+            const int dx = width % 5, dy = 2 + width % 21, sx = atEnd ? 40 - width : width % 3, sy = atEnd ? 5 : 1;
+            window->draw(dx, dy, src, {sx, sy, width, 3});
+            const QImage shown = Shown();
+            for (int y = 0; y < 3; ++y)
+                for (int x = -1; x <= width; ++x) {
+                    const bool inside = x >= 0 && x < width;
+                    if (dx + x < 0) continue;
+                    ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, sy + y) : frame.pixel(dx + x, dy + y))
+                        << "width " << width << " at " << x << "," << y;
+                }
+            window->repaint();  // the system's paint: the form's picture everywhere again
+        }
+    });
 }
 
 TEST_F(QtWindowTest, ADrawingIsClippedToTheWindow) {
-    const plat::Bitmap src = Pattern(20, 20, 3);
-    window->draw(54, -5, src, {0, 0, 20, 20});
-    const QImage shown = Shown();
-    EXPECT_EQ(At(shown, 54, 0), src.pixel(0, 5));
-    EXPECT_EQ(At(shown, 63, 14), src.pixel(9, 19));
-    EXPECT_EQ(At(shown, 63, 15), frame.pixel(63, 15));
-    EXPECT_EQ(At(shown, 53, 0), frame.pixel(53, 0));
+    OnBothPixelPaths([&] {
+        const plat::Bitmap src = Pattern(20, 20, 3);
+        window->draw(54, -5, src, {0, 0, 20, 20});
+        const QImage shown = Shown();
+        EXPECT_EQ(At(shown, 54, 0), src.pixel(0, 5));
+        EXPECT_EQ(At(shown, 63, 14), src.pixel(9, 19));
+        EXPECT_EQ(At(shown, 63, 15), frame.pixel(63, 15));
+        EXPECT_EQ(At(shown, 53, 0), frame.pixel(53, 0));
+    });
 }
 
 TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {

@@ -20,6 +20,7 @@ import layout as L  # noqa: E402
 JPEG_TOLERANCE = 2       # per channel, for flat label colour after JPEG decoding
 FACE_TOLERANCE = 4       # per channel, a face re-encoded from decoded Base pixels
 TAIL_LEVEL = 0.01        # of full scale, the loudest sample allowed in a sound's last 20 ms
+STEP_LEVEL = 0.08        # of full scale, the loudest sample allowed in the first and last ms of a sound
 
 JPEGS = {"BASE": (737, 584), "BUTTON": (450, 222), "NAMI": (348, 508), "MASCOT": (936, 414),
          "QUEST": (46, 68), "INDEX00": (238, 142), "INDEX01": (238, 142), "INDEX02": (238, 142)}
@@ -131,9 +132,15 @@ class BmpTest(unittest.TestCase):
                 if pal:
                     self.assertEqual(entries[:len(pal)], pal)
 
-    def test_star_is_all_white(self):
+    def test_star_has_a_white_crossing_and_pale_warm_arms(self):
         im = Image.open(io.BytesIO(data("BMP", "STAR"))).convert("RGB")
-        self.assertEqual(set(im.getdata()), {(255, 255, 255)})
+        self.assertEqual(im.getpixel((1, 1)), (255, 255, 255))
+        arms = {im.getpixel(p) for p in ((1, 0), (0, 1), (2, 1), (1, 2))}
+        self.assertEqual(len(arms), 1)
+        r, g, b = arms.pop()
+        self.assertGreater(r, b)
+        self.assertGreaterEqual(min(r, g, b), 140)      # a spark, never a dark speck
+        self.assertLess(min(r, g, b), 255)
 
     def test_frame_strips_are_16_colour(self):
         for name in ("WAKUTATE", "WAKUYOKO"):
@@ -198,6 +205,14 @@ class ButtonPictureTest(unittest.TestCase):
     def setUpClass(cls):
         cls.base = picture("BASE")
         cls.button = picture("BUTTON")
+
+    def test_captions_stand_out_from_the_panel(self):
+        # the text's core, the darkest twentieth of the face, against the panel colour: 4.5 : 1 at least
+        for name in ("WishCaption", "ReadingCaption"):
+            x, y, w, h = L.face_rect(name, 0)
+            lum = sorted(luminance(p) for p in self.button.crop((x, y, x + w, y + h)).getdata())
+            with self.subTest(name=name):
+                self.assertGreaterEqual((luminance(L.LABEL_BACK) + 0.05) / (lum[len(lum) // 20] + 0.05), 4.5)
 
     def test_every_face_lies_inside(self):
         for name, row in L.BUTTONS.items():
@@ -421,6 +436,20 @@ class CardTextTest(unittest.TestCase):
         self.assertIn(b"", [self.lines[7 * n + 6] for n in range(10)])
 
 
+def samples(name):
+    import array
+    with wave.open(io.BytesIO(data("WAV", name))) as w:
+        return array.array("h", w.readframes(w.getnframes()))
+
+
+def edge_levels(a, quiet=0.01 * 32768):
+    """The loudest sample in the first and in the last millisecond of the sounding part (from the
+    first to the last sample above 1 %), in full scale: a cut into a sound is loud at once."""
+    loud = [i for i, v in enumerate(a) if abs(v) > quiet]
+    first, last = a[loud[0]:loud[0] + 22], a[loud[-1] - 21:loud[-1] + 1]
+    return [max(abs(v) for v in part) / 32768 for part in (first, last)]
+
+
 class WaveTest(unittest.TestCase):
     def test_format_and_duration(self):
         for name, (lo, hi) in WAVS.items():
@@ -448,6 +477,25 @@ class WaveTest(unittest.TestCase):
                 a = array.array("h", w.readframes(w.getnframes()))
             with self.subTest(name=name):
                 self.assertLess(max(abs(v) for v in a[-last:]), 32768 * TAIL_LEVEL)
+
+    def test_no_sound_starts_or_stops_with_a_step(self):
+        for name in WAVS:
+            with self.subTest(name=name):
+                start, end = edge_levels(samples(name))
+                self.assertLessEqual(start, STEP_LEVEL)
+                self.assertLessEqual(end, STEP_LEVEL)
+
+    def test_step_measure_tells_a_cut_from_a_fade(self):
+        import array
+        import math
+        n, fade = 2205, 154   # a 0.1 s tone at half scale; a 7 ms fade
+        ramp = [math.sin(math.pi / 2 * min(1, i / fade, (n - 1 - i) / fade)) ** 2 for i in range(n)]
+        for shape, gains, low in (("cut", [1] * n, False), ("faded", ramp, True)):
+            a = array.array("h", (round(16384 * g * math.sin(2 * math.pi * 220 * i / 22050))
+                                  for i, g in enumerate(gains)))
+            with self.subTest(shape=shape):
+                for level in edge_levels(a):
+                    self.assertEqual(level <= STEP_LEVEL, low, level)
 
     def test_levels_are_even(self):
         import array

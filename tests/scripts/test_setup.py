@@ -19,11 +19,15 @@ echo "$(basename "$0") DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-} $*" >> "%(log)s"
 """
 
 
+def setUpModule():
+    # A test that cannot run fails: these run the scripts as another user.
+    if os.geteuid() != 0:
+        raise RuntimeError("needs root to run the scripts as another user")
+
+
 class SetupScriptTest(unittest.TestCase):
 
     def setUp(self):
-        if os.geteuid() != 0:
-            self.skipTest("needs root to run the scripts as another user")
         self.work = tempfile.mkdtemp(prefix="velmoracle-setup-")
         self.addCleanup(shutil.rmtree, self.work, True)
         os.chmod(self.work, 0o755)

@@ -5,7 +5,7 @@
 
 #include "../platform/TempFolder.h"
 #include "platform/LittleEndian.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "support/MySysU.h"
 #include "wallpaper/WallPicture.h"
 

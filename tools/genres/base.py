@@ -168,10 +168,8 @@ def base_image(nami, waku):
             '<ellipse cx="600" cy="560" rx="200" ry="90" fill="url(#neb2)"/>',
             '<ellipse cx="120" cy="30" rx="140" ry="60" fill="url(#neb2)"/>',
             stars_svg(W, H, 260, 7),
-            # moon glow and a cushion of cloud where the mascot stands
+            # moon glow behind the mascot; its cloud is drawn with the mascot, off the wallpaper's strip
             '<circle cx="419" cy="200" r="58" fill="url(#moonglow)"/>',
-            '<path d="M384 282 C392 266 410 270 418 276 C428 264 448 268 454 282 Z" '
-            'fill="#f1c6d8" opacity="0.55" filter="url(#soft)"/>',
             # card panel surround
             '<rect x="22" y="34" width="368" height="528" rx="10" fill="url(#plum)" stroke="#120818"/>',
             '<rect x="26.5" y="38.5" width="359" height="519" rx="7" fill="none" stroke="url(#gold)" stroke-width="1.2"/>',
@@ -184,9 +182,7 @@ def base_image(nami, waku):
             # a thin rose rule between title and reading inside the lower panel is drawn by labels;
             # button beds: soft darker wells under the buttons
             '<rect x="466" y="228" width="222" height="49" rx="12" fill="#1a0d26" opacity="0.45"/>',
-            '<rect x="452" y="546" width="272" height="38" rx="10" fill="#1a0d26" opacity="0.35"/>',
-            # a tiny heart glyph marks the place of the heart button softly
-            '<circle cx="709" cy="252" r="18" fill="#f1c6d8" opacity="0.08"/>']
+            '<rect x="452" y="546" width="272" height="38" rx="10" fill="#1a0d26" opacity="0.35"/>']
     img = render_svg(svg_doc(W, H, "".join(body), defs), W, H).convert("RGB")
     img.paste(nami, (L.NAMI[0], L.NAMI[1]))
     draw_frame(img, *waku)
@@ -199,7 +195,10 @@ def base_image(nami, waku):
 def apply_outline(img, mask):
     """Plum rim with a fine gold line following the window outline; black outside."""
     def erode(m, n):
-        return m.filter(ImageFilter.MinFilter(2 * n + 1))
+        # the picture's own edges are outline too: erode a copy with black around it
+        padded = Image.new("L", (m.width + 2 * n, m.height + 2 * n), 0)
+        padded.paste(m, (n, n))
+        return padded.filter(ImageFilter.MinFilter(2 * n + 1)).crop((n, n, n + m.width, n + m.height))
     e2, e3, e5 = erode(mask, 2), erode(mask, 3), erode(mask, 5)
     rim = ImageChops.subtract(mask, e5).filter(ImageFilter.GaussianBlur(0.4))
     gold = ImageChops.subtract(e2, e3).filter(ImageFilter.GaussianBlur(0.5))

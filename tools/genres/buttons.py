@@ -93,8 +93,8 @@ def heart(w, h, state):
 
 def caption(w, h, text, size=13):
     return (f'<path d="M2 {h - 3} L{w - 2} {h - 3}" stroke="#7a2f4c" stroke-width="0.8" opacity="0.7"/>'
-            f'<text x="{w / 2}" y="{h - 5}" text-anchor="middle" font-family="{MINCHO}" font-size="{size}" '
-            f'fill="#3a1428">{text}</text>')
+            f'<text x="{w / 2}" y="{h - 5}" text-anchor="middle" font-family="{GOTHIC}" font-size="{size}" '
+            f'font-weight="bold" fill="#2a0c20">{text}</text>')
 
 
 def face_art(name, state):

@@ -27,15 +27,18 @@ CARDS = {
     8: ("砂時計", "THE HOURGLASS", "#2a1a30", "#7a4a4a", "#f4d49a"),
     9: ("虹の橋", "THE RAINBOW", "#1c2a5a", "#8a4a8a", "#ffffff"),
 }
+# sky top, sky bottom and accent of the hidden pictures; they keep their card's title, which the
+# panel shows beside them, except the introduction card's, which greets whoever has seen them all
 HIDDEN_SKY = {
-    0: ("おめでとう", "CONGRATULATIONS", "#3a0c3a", "#e0708a", "#fff0b0"),
-    1: ("月うさぎ", "THE MOON RABBIT", "#1a2a5a", "#8a8ac8", "#ffffff"),
-    2: ("星降る丘", "STARFALL HILL", "#1a0a3a", "#c0508a", "#fff3c0"),
-    3: ("夜明けの海", "DAWN SEA", "#3a2a6a", "#ffb070", "#fff4c0"),
-    4: ("硝子の薔薇", "THE GLASS ROSE", "#0a1a2a", "#2a5a6a", "#ffc0d0"),
-    5: ("光の扉", "THE DOOR OF LIGHT", "#20103a", "#6a3a2a", "#ffe8a0"),
-    9: ("虹の城", "THE RAINBOW CASTLE", "#3a5aa0", "#f0a0c0", "#ffffff"),
+    0: ("#3a0c3a", "#e0708a", "#fff0b0"),
+    1: ("#1a2a5a", "#8a8ac8", "#ffffff"),
+    2: ("#1a0a3a", "#c0508a", "#fff3c0"),
+    3: ("#3a2a6a", "#ffb070", "#fff4c0"),
+    4: ("#0a1a2a", "#2a5a6a", "#ffc0d0"),
+    5: ("#20103a", "#6a3a2a", "#ffe8a0"),
+    9: ("#3a5aa0", "#f0a0c0", "#ffffff"),
 }
+HIDDEN_GREETING = ("おめでとう", "CONGRATULATIONS")
 
 
 def defs(top, bottom, accent):
@@ -71,7 +74,7 @@ INSIDE = (16, 16, 308, 468)   # the picture lies within the inner frame line
 
 def plate(rect, r):
     x, y, w, h = rect
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="#160a22" opacity="0.86" '
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="#160a22" '
             'stroke="url(#gold)" stroke-width="1.2"/>')
 
 
@@ -107,7 +110,10 @@ def card_sparkles(num, hidden):
 
 
 def card_image(num, hidden):
-    title, eng, top, bottom, accent = (HIDDEN_SKY if hidden else CARDS)[num]
+    title, eng, top, bottom, accent = CARDS[num]
+    if hidden:
+        top, bottom, accent = HIDDEN_SKY[num]
+        title, eng = (title, eng) if num else HIDDEN_GREETING
     x, y, w, h = INSIDE
     body = (f'<rect width="{CW}" height="{CH}" fill="url(#edge)"/>'
             f'<clipPath id="inside"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="9"/></clipPath>'

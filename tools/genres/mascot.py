@@ -23,7 +23,12 @@ DEFS = ('<linearGradient id="robe" x1="0" y1="0" x2="0" y2="1">'
         '<stop offset="1" stop-color="#d8f0ff" stop-opacity="0"/></radialGradient>'
         '<radialGradient id="shadow" cx="0.5" cy="0.5" r="0.5">'
         '<stop offset="0" stop-color="#0a0412" stop-opacity="0.5"/>'
-        '<stop offset="1" stop-color="#0a0412" stop-opacity="0"/></radialGradient>')
+        '<stop offset="1" stop-color="#0a0412" stop-opacity="0"/></radialGradient>'
+        '<filter id="soft"><feGaussianBlur stdDeviation="1.2"/></filter>')
+
+# the cushion of cloud the mascot stands on; it stays when the figure hops
+CLOUD = ('<path d="M4 135 C12 119 30 123 38 129 C48 117 68 121 74 135 Z" fill="#f1c6d8" opacity="0.55" '
+         'filter="url(#soft)"/>')
 
 HAIR = "#3b2452"
 
@@ -91,26 +96,30 @@ def body_front(pose, expr):
         s.append('<path d="M64 78 L68 58" stroke="url(#gold)" stroke-width="2"/>')
         s.append('<circle cx="68" cy="57" r="6" fill="url(#glow)"/>' + star(68, 57, 5.5, "#fff0b0"))
         s.append('<circle cx="64" cy="78" r="3.4" fill="url(#skin)"/>')
-    else:            # both hands up, cheering, with a little card
-        s.append('<path d="M25 92 Q16 86 14 76 M53 92 Q62 86 64 76" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>')
-        s.append('<circle cx="14" cy="75" r="3.4" fill="url(#skin)"/><circle cx="64" cy="75" r="3.4" fill="url(#skin)"/>')
-        s.append('<g transform="rotate(14 66 66)"><rect x="60" y="56" width="12" height="17" rx="1.5" fill="#2a1a5a" stroke="url(#gold)" stroke-width="1.2"/>'
-                 + star(66, 64.5, 3.6, "#f6dc98") + '</g>')
+    else:            # one hand up, cheering, the other showing a little card below the wish panel
+        s.append('<path d="M25 92 Q16 86 14 76 M53 92 Q60 94 62 98" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>')
+        s.append('<g transform="rotate(10 65 89)"><rect x="59" y="81" width="12" height="17" rx="1.5" fill="#2a1a5a" stroke="url(#gold)" stroke-width="1.2"/>'
+                 + star(65, 89.5, 3.6, "#f6dc98") + '</g>')
+        s.append('<circle cx="14" cy="75" r="3.4" fill="url(#skin)"/><circle cx="62" cy="98" r="3.4" fill="url(#skin)"/>')
         s.append(star(10, 62, 2.5, "#fff3c0") + star(20, 56, 1.6, "#fff3c0"))
     return "".join(s)
 
 
 def body_back(expr):
+    # seen from behind: the hood over a round head, hair at its sides, a bow at the neck, the tip drooping
     s = ['<ellipse cx="39" cy="134" rx="24" ry="4" fill="url(#shadow)"/>',
          '<path d="M39 80 C28 84 22 100 15 130 Q39 137 63 130 C56 100 50 84 39 80 Z" fill="url(#robe)"/>',
          '<path d="M15.5 128 Q39 135 62.5 128" stroke="url(#gold)" stroke-width="2" fill="none"/>',
-         '<path d="M24 94 Q20 108 24 114 M54 94 Q58 108 54 114" stroke="#4a2068" stroke-width="7" stroke-linecap="round" fill="none"/>',
-         '<path d="M39 30 C18 34 12 52 14 72 C16 88 26 96 39 98 C52 96 62 88 64 72 C66 52 60 34 39 30 Z" fill="url(#hood)"/>',
-         '<path d="M48 36 C44 24 34 16 20 14 C26 20 28 27 28 36 Z" fill="url(#hood)"/>',
-         star(20, 14, 4.5, "url(#gold)"),
-         '<path d="M16 70 C18 88 28 96 39 98 C50 96 60 88 62 70" stroke="url(#gold)" stroke-width="1.6" fill="none"/>',
-         '<circle cx="39" cy="66" r="10" fill="none" stroke="url(#gold)" stroke-width="1.4"/>',
-         star(39, 66, 7, "url(#gold)")]
+         '<path d="M39 92 L39 130" stroke="#42195a" stroke-width="1.2" opacity="0.7"/>',
+         '<path d="M24 94 Q18 106 20 116 M54 94 Q60 106 58 116" stroke="#5a2a78" stroke-width="7" stroke-linecap="round" fill="none"/>',
+         '<circle cx="20" cy="117" r="3.2" fill="url(#skin)"/><circle cx="58" cy="117" r="3.2" fill="url(#skin)"/>',
+         f'<path d="M20 70 Q18 84 24 90 L30 84 Z M58 70 Q60 84 54 90 L48 84 Z" fill="{HAIR}"/>',
+         '<path d="M39 40 C22 40 16 54 17 68 C18 80 28 86 39 86 C50 86 60 80 61 68 C62 54 56 40 39 40 Z" fill="url(#hood)"/>',
+         '<path d="M18 72 C22 84 30 87 39 87 C48 87 56 84 60 72" stroke="url(#gold)" stroke-width="1.8" fill="none"/>',
+         '<path d="M46 44 C48 30 40 18 24 16 C30 22 30 32 28 42 Z" fill="url(#hood)"/>',
+         star(24, 16, 4.5, "url(#gold)"),
+         '<path d="M39 88 L31 84 L31 94 Z M39 88 L47 84 L47 94 Z" fill="#d04a6a"/><circle cx="39" cy="89" r="2.2" fill="#f6dc98"/>',
+         '<path d="M37 90 L33 102 M41 90 L45 102" stroke="#d04a6a" stroke-width="2" stroke-linecap="round"/>']
     if expr == 2:
         from buttons import heart_path
         s.append(f'<path d="{heart_path(64, 40, 5)}" fill="#ff7aa8"/><path d="{heart_path(12, 52, 3.6)}" fill="#ff9ec0"/>')
@@ -129,7 +138,7 @@ def cel_svg(pose, expr, row):
         tr = ""
     # the figure keeps clear of the cel edges so every frame blends into the background
     fit = "translate(39 136) scale(0.88) translate(-39 -136)"
-    return svg_doc(CW, CH, f'<g transform="{tr}"><g transform="{fit}">{art}</g></g>', DEFS)
+    return svg_doc(CW, CH, f'{CLOUD}<g transform="{tr}"><g transform="{fit}">{art}</g></g>', DEFS)
 
 
 def gauge_frames(bg):
@@ -146,8 +155,9 @@ def gauge_frames(bg):
         for i, col in enumerate(rows):
             parts.append(f'<rect x="{bx}" y="{by + i}" width="{bw}" height="1" fill="{col}"/>')
         cy = hy + hh / 2 + 1
-        xs = {1: [hx + hw / 2], 2: [hx + 6, hx + 16], 3: [hx + 4, hx + 11.5, hx + 19]}[k]
-        sz = {1: 5.5, 2: 4.6, 3: 3.9}[k]
+        # the hearts keep left of the wish panel's frame, which begins 3 pixels before the gauge's end
+        xs = {1: [hx + 10], 2: [hx + 5.5, hx + 14], 3: [hx + 4, hx + 10, hx + 16]}[k]
+        sz = {1: 5.5, 2: 4.2, 3: 3.2}[k]
         for x in xs:
             parts.append(f'<path d="{heart_path(x, cy, sz)}" fill="#ff5f93" stroke="#ffe3ec" stroke-width="0.8"/>')
         art = render_svg(svg_doc(40, 19, "".join(parts)), 40, 19)

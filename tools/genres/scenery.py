@@ -29,6 +29,14 @@ def cloud(x, y, s, col="#ffffff", op=0.8):
             f'<circle cx="{x + 8 * s}" cy="{y - 12 * s}" r="{15 * s}"/></g>')
 
 
+def cumulus(x, y, s, col="#ffffff", shade="#c8c0ee"):
+    """A heaped cloud: round puffs over a shaded underside, no flat base."""
+    puffs = ((-30, 2, 13), (-16, -8, 17), (4, -14, 20), (22, -6, 16), (34, 4, 11), (0, 4, 16), (-18, 6, 12), (18, 6, 13))
+    under = "".join(f'<circle cx="{x + dx * s:.1f}" cy="{y + (dy + 5) * s:.1f}" r="{r * s:.1f}"/>' for dx, dy, r in puffs)
+    over = "".join(f'<circle cx="{x + dx * s:.1f}" cy="{y + dy * s:.1f}" r="{r * s * 0.92:.1f}"/>' for dx, dy, r in puffs)
+    return f'<g fill="{shade}">{under}</g><g fill="{col}">{over}</g>'
+
+
 def cloud_bank(y, col, op, seed, s=1.0):
     rnd = random.Random(seed)
     puffs = "".join(f'<circle cx="{x:.1f}" cy="{y + rnd.uniform(-6, 6) * s:.1f}" r="{rnd.uniform(18, 30) * s:.1f}"/>'

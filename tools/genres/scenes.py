@@ -1,11 +1,13 @@
 """Card scenes: a far plane, the motif in the middle and a near plane, lit from a source in the scene."""
+import math
+import random
 
 from mascot import star
 from rose import leaf, rose_head
-from scenery import cloud, cloud_bank, glow, grass, peaks, rays, ridge, waves
+from scenery import cloud, cloud_bank, cumulus, glow, grass, peaks, rays, ridge, waves
 from lib import MINCHO
 
-RAINBOW = ["#ff6a8a", "#ffa860", "#ffe070", "#8ae08a", "#6ac0ff", "#9a7aff"]
+RAINBOW = ["#ff5a7a", "#ffa050", "#ffe070", "#7ad87a", "#5ab8ff", "#6a78e8", "#b07aff"]   # seven bands
 
 
 def crystal_ball():
@@ -17,8 +19,19 @@ def crystal_ball():
             '<path d="M-10 350 Q170 320 350 350 L350 500 L-10 500 Z" fill="#3a1848"/>',
             '<path d="M-10 350 Q170 320 350 350" stroke="#f6dc98" stroke-width="1.5" fill="none" opacity="0.6"/>',
             '<ellipse cx="170" cy="344" rx="120" ry="14" fill="#f6dc98" opacity="0.18"/>',
-            '<path d="M112 300 Q170 270 228 300 L244 336 Q170 356 96 336 Z" fill="url(#gold)"/>',
-            '<path d="M96 336 Q170 356 244 336 L236 352 Q170 370 104 352 Z" fill="#8a5a2a"/>',
+            # the stand: a cup that cradles the ball, a slender neck and a stepped foot
+            '<path d="M104 340 Q170 354 236 340 L230 354 Q170 368 110 354 Z" fill="#7a4a20"/>',
+            '<ellipse cx="170" cy="340" rx="66" ry="12" fill="url(#gold)"/>',
+            '<path d="M122 336 Q170 346 218 336" stroke="#fff6d0" stroke-width="1.2" fill="none" opacity="0.7"/>',
+            '<path d="M150 312 Q170 318 190 312 L196 334 Q170 342 144 334 Z" fill="#b8843a"/>',
+            '<path d="M158 316 L156 334" stroke="#fff2c0" stroke-width="2" opacity="0.5"/>',
+            '<path d="M114 284 Q170 322 226 284 L218 304 Q170 330 122 304 Z" fill="url(#gold)" stroke="#8a5a2a" stroke-width="1"/>',
+            '<path d="M122 292 Q170 322 218 292" stroke="#fff6d0" stroke-width="1.2" fill="none" opacity="0.8"/>',
+            '<circle cx="146" cy="306" r="3.2" fill="#c8406a"/><circle cx="170" cy="311" r="3.6" fill="#6ac0ff"/>'
+            '<circle cx="194" cy="306" r="3.2" fill="#c8406a"/>',
+            # three claws over the ball's foot
+            '<path d="M116 286 Q108 270 118 258 M224 286 Q232 270 222 258" stroke="url(#gold)" stroke-width="4" '
+            'fill="none" stroke-linecap="round"/>',
             f'<text x="170" y="384" text-anchor="middle" font-family="{MINCHO}" font-size="20" fill="#fbe6a8" '
             'letter-spacing="4">Velmoracle</text>']
 
@@ -50,39 +63,70 @@ def moon_boat():
 
 
 def moon_rabbit():
+    # the rabbit in the moon, pounding rice with its mallet held in both paws
+    shade = "#d8caa0"
+    rabbit = (f'<g fill="{shade}"><ellipse cx="146" cy="204" rx="28" ry="23"/><circle cx="168" cy="176" r="15"/>'
+              '<ellipse cx="152" cy="148" rx="5.5" ry="19" transform="rotate(-24 152 148)"/>'
+              '<ellipse cx="165" cy="146" rx="5.5" ry="19" transform="rotate(-6 165 146)"/>'
+              '<circle cx="120" cy="210" r="7"/><ellipse cx="160" cy="224" rx="12" ry="5"/>'
+              '<path d="M160 196 Q176 192 186 186 L189 192 Q178 200 164 204 Z"/></g>'
+              f'<path d="M184 190 L208 146" stroke="{shade}" stroke-width="4.5" stroke-linecap="round"/>'
+              f'<rect x="196" y="132" width="26" height="13" rx="4" fill="{shade}" transform="rotate(-60 209 138.5)"/>'
+              f'<path d="M194 230 L234 230 L228 256 L200 256 Z" fill="{shade}"/>'
+              '<ellipse cx="214" cy="230" rx="17" ry="6" fill="#fffdf4"/>'
+              '<circle cx="172" cy="173" r="2" fill="#b8a878"/>')
     return [glow(170, 180, 140), '<circle cx="170" cy="180" r="100" fill="#fffbe8"/>',
-            '<circle cx="130" cy="150" r="14" fill="#f0e6c8"/><circle cx="210" cy="220" r="18" fill="#f0e6c8"/>'
-            '<circle cx="175" cy="120" r="9" fill="#f0e6c8"/>',
+            '<circle cx="118" cy="140" r="10" fill="#f4ecd4"/><circle cx="236" cy="196" r="9" fill="#f4ecd4"/>', rabbit,
             cloud(70, 110, 0.8, "#ffffff", 0.5), ridge(320, 14, "#5a5aa8", 3, op=0.7),
-            ridge(350, 10, "#34347a", 4),
-            # the rabbit at its rice pounding, dark against the moon-lit grass
-            '<g fill="#26265a"><ellipse cx="150" cy="338" rx="36" ry="28"/><circle cx="176" cy="310" r="18"/>'
-            '<ellipse cx="174" cy="276" rx="6" ry="22" transform="rotate(-12 174 276)"/>'
-            '<ellipse cx="188" cy="278" rx="6" ry="22" transform="rotate(14 188 278)"/>'
-            '<circle cx="114" cy="344" r="8"/><path d="M206 300 L240 270 L244 276 L212 306 Z"/>'
-            '<rect x="232" y="258" width="22" height="14" rx="3" transform="rotate(-40 243 265)"/></g>',
-            '<path d="M214 350 Q232 330 250 350 Z" fill="#e8e0c8"/><path d="M208 350 L256 350 L250 370 L214 370 Z" fill="#7a5a3a"/>',
-            grass(392, "#1c1c4c", 5, 46, 16)]
+            ridge(350, 10, "#34347a", 4), grass(392, "#1c1c4c", 5, 46, 16)]
+
+
+def trail(p0, c, p1, w):
+    """A tail along the quadratic curve p0-c-p1, from a point at p0 to w wide at p1."""
+    left, right = [], []
+    for i in range(21):
+        t = i / 20
+        x = (1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0]
+        y = (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]
+        dx = 2 * (1 - t) * (c[0] - p0[0]) + 2 * t * (p1[0] - c[0])
+        dy = 2 * (1 - t) * (c[1] - p0[1]) + 2 * t * (p1[1] - c[1])
+        n = math.hypot(dx, dy)
+        half = w * t ** 1.5 / 2
+        left.append(f"{x - dy / n * half:.1f} {y + dx / n * half:.1f}")
+        right.append(f"{x + dy / n * half:.1f} {y - dx / n * half:.1f}")
+    return f'<path d="M{" L".join(left + right[::-1])} Z" fill="#fff3c0" opacity="0.9"/>'
 
 
 def shooting_star():
     return [peaks(350, 60, "#2a1a5a", 6, op=0.8), ridge(372, 12, "#1c1240", 7),
-            '<path d="M60 330 Q150 260 240 150" stroke="url(#glow)" stroke-width="40" fill="none" opacity="0.6" filter="url(#blur)"/>',
-            '<path d="M70 320 Q150 262 232 158" stroke="#fff3c0" stroke-width="4" fill="none" stroke-linecap="round" opacity="0.9"/>',
+            '<path d="M70 320 Q150 262 240 148" stroke="#fff3c0" stroke-width="22" fill="none" opacity="0.22" filter="url(#blur)"/>',
+            trail((70, 320), (150, 262), (240, 148), 7),
             glow(240, 148, 46), star(240, 148, 34, "#fff3c0"),
             star(100, 130, 6, "#fff"), star(280, 300, 5, "#fff"), star(120, 220, 4, "#fff"),
-            # a lone tree on the near hill, its crown lit from the star
+            # a lone fir on the near hill
             ridge(398, 8, "#120a2c", 8),
-            '<path d="M262 400 L266 352 L270 400 Z" fill="#120a2c"/><circle cx="266" cy="344" r="20" fill="#120a2c"/>',
-            '<path d="M252 334 A20 20 0 0 1 280 330" stroke="#fff3c0" stroke-width="1.5" fill="none" opacity="0.5"/>']
+            '<path d="M266 318 L280 344 L273 344 L286 366 L277 366 L290 390 L242 390 L255 366 L246 366 L259 344 '
+            'L252 344 Z M263 388 L269 388 L269 402 L263 402 Z" fill="#120a2c"/>']
+
+
+def tail(x0, y0, x1, y1, w):
+    """A meteor's tail: as wide as w at the head (x0, y0), to a point at (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    nx, ny = -dy / n * w, dx / n * w
+    return (f'<path d="M{x0 + nx:.1f} {y0 + ny:.1f} L{x1:.1f} {y1:.1f} L{x0 - nx:.1f} {y0 - ny:.1f} Z" '
+            'fill="#fff3c0" opacity="0.7"/>')
 
 
 def starfall_hill():
     g = [peaks(320, 50, "#3a2260", 9, op=0.7)]
-    for i in range(7):
-        x, y = 60 + i * 40, 80 + (i * 37) % 120
-        g.append(f'<path d="M{x} {y} L{x - 40} {y + 50}" stroke="#fff3c0" stroke-width="2" stroke-linecap="round" opacity="0.8"/>')
-        g.append(star(x, y, 7, "#fff6d0"))
+    rnd = random.Random(40)
+    for i in range(9):
+        x, y = 50 + i * 32 + rnd.uniform(-8, 8), 70 + rnd.uniform(0, 170)
+        size, reach, angle = rnd.uniform(3, 10), rnd.uniform(30, 90), rnd.uniform(-10, 10)
+        g.append(f'<g transform="rotate({angle:.1f} {x:.1f} {y:.1f})" opacity="{rnd.uniform(0.6, 1):.2f}">'
+                 + tail(x, y, x - reach * 0.62, y + reach * 0.78, size * 0.45)
+                 + star(x, y, size, "#fff6d0") + '</g>')
     g += [ridge(340, 16, "#2a1a4a", 10), ridge(372, 12, "#1a0e30", 11),
           # a watcher on the hill top
           '<g fill="#1a0e30"><path d="M160 346 L165 318 Q168 314 171 318 L176 346 Z"/><circle cx="168" cy="310" r="6"/>'
@@ -93,13 +137,19 @@ def starfall_hill():
 
 
 def sun_crown():
-    g = [glow(170, 210, 150), rays(170, 210, 72, 118, 8, "#ffd66a", 1, 0.12),
+    # the sun stands high, so that the sparks' home lies below its face
+    g = ['<g transform="translate(0 -40)">', glow(170, 210, 150), rays(170, 210, 72, 118, 8, "#ffd66a", 1, 0.12),
          '<g transform="rotate(11.25 170 210)">' + rays(170, 210, 72, 98, 8, "#ffd66a", 1, 0.12) + '</g>',
          '<circle cx="170" cy="210" r="66" fill="#ffb44a" stroke="url(#gold)" stroke-width="3"/>',
-         '<path d="M130 196 L144 170 L158 190 L170 160 L182 190 L196 170 L210 196 Z" fill="url(#gold)"/>',
+         '<g transform="rotate(-8 170 150)">'
+         '<path d="M128 156 L134 110 L152 134 L170 98 L188 134 L206 110 L212 156 Q170 166 128 156 Z" '
+         'fill="url(#gold)" stroke="#8a5a2a" stroke-width="1.5"/>'
+         '<path d="M130 150 Q170 160 210 150" stroke="#c8406a" stroke-width="5" fill="none"/>'
+         '<circle cx="134" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="96" r="5" fill="#fff2c0"/>'
+         '<circle cx="206" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="138" r="5" fill="#6ac0ff"/></g>',
          '<path d="M142 226 Q150 220 158 226 M182 226 Q190 220 198 226" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
          '<path d="M156 244 Q170 256 184 244" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
-         ridge(340, 14, "#c8604a", 13, op=0.75), ridge(364, 10, "#8a3a3a", 14), ridge(392, 8, "#5a1e34", 15)]
+         '</g>', ridge(340, 14, "#c8604a", 13, op=0.75), ridge(364, 10, "#8a3a3a", 14), ridge(392, 8, "#5a1e34", 15)]
     return g
 
 
@@ -160,9 +210,15 @@ def door_of_light():
             '<rect x="-10" y="100" width="360" height="290" fill="url(#wall)"/>',
             ''.join(f'<path d="M-10 {y} L350 {y}" stroke="#1e0e18" stroke-width="1" opacity="0.5"/>' for y in range(180, 380, 26)),
             glow(170, 270, 120),
-            '<path d="M110 380 L110 170 A60 60 0 0 1 230 170 L230 380 Z" fill="#3a1a2a" stroke="url(#gold)" stroke-width="4"/>',
-            '<path d="M150 380 L150 180 A20 30 0 0 1 190 180 L190 380 Z" fill="#fff2c0"/>',
-            '<circle cx="212" cy="290" r="5" fill="url(#gold)"/>',
+            # the doorway full of light, its door swung open towards us on the left hinge
+            '<path d="M110 380 L110 170 A60 60 0 0 1 230 170 L230 380 Z" fill="#fff2c0" stroke="url(#gold)" stroke-width="4"/>',
+            '<path d="M124 380 L124 176 A46 46 0 0 1 216 176 L216 380 Z" fill="#ffffff" opacity="0.7" filter="url(#blur)"/>',
+            '<path d="M110 380 L110 170 Q96 120 60 126 L60 414 Z" fill="#4a2030" stroke="url(#gold)" stroke-width="3"/>',
+            '<path d="M110 176 Q98 136 72 138 L72 400 L110 378 Z" fill="#6a3040"/>',
+            ''.join(f'<path d="M{x} {140 + (110 - x) * 0.4:.0f} L{x} {398 - (110 - x) * 0.2:.0f}" stroke="#3a1624" '
+                    'stroke-width="1.5"/>' for x in (82, 96)),
+            '<path d="M110 200 L110 370 L100 372 L100 196 Z" fill="#fff2c0" opacity="0.35"/>',
+            '<circle cx="78" cy="292" r="5" fill="url(#gold)"/>',
             '<rect x="-10" y="378" width="360" height="122" fill="url(#floor)"/>',
             '<path d="M150 380 L40 440 L300 440 L190 380 Z" fill="#fff2c0" opacity="0.35" filter="url(#blur)"/>',
             '<path d="M150 380 L110 410 L230 410 L190 380 Z" fill="#fff2c0" opacity="0.5"/>']
@@ -190,16 +246,21 @@ def black_cat():
              '<path d="M-10 330 L30 300 L70 330 M60 340 L110 296 L160 340 M230 336 L270 304 L310 336" stroke="#fff0c0" stroke-width="1.2" fill="none" opacity="0.35"/>'
              '<g fill="#ffe6a0" opacity="0.7"><rect x="26" y="338" width="8" height="10"/><rect x="104" y="344" width="8" height="10"/>'
              '<rect x="266" y="342" width="8" height="10"/></g>')
+    # the cat sits to the left, off the sparks' home, and looks up at the moon in profile
+    cat = ('<g fill="#0a0614"><ellipse cx="88" cy="334" rx="44" ry="42"/><ellipse cx="98" cy="296" rx="20" ry="24"/>'
+           '<circle cx="104" cy="268" r="27"/><ellipse cx="126" cy="258" rx="12" ry="9" transform="rotate(-30 126 258)"/>'
+           '<path d="M80 256 L76 222 L98 246 Z"/><path d="M100 244 L112 214 L122 250 Z"/>'
+           '<path d="M122 300 Q132 330 126 370 L112 372 Q118 334 110 304 Z"/></g>'
+           '<path d="M126 368 Q172 372 170 338 Q168 316 184 308" stroke="#0a0614" stroke-width="11" fill="none" '
+           'stroke-linecap="round"/>'
+           '<path d="M104 262 Q112 251 122 254 Q114 266 104 262 Z" fill="#ffe070"/>'
+           '<ellipse cx="113" cy="258.5" rx="1.6" ry="4" fill="#0a0614" transform="rotate(-25 113 258.5)"/>'
+           '<circle cx="117" cy="256" r="1" fill="#fff"/>'
+           '<path d="M82 290 Q98 300 116 286" stroke="#d04a6a" stroke-width="5" fill="none" stroke-linecap="round"/>'
+           + star(100, 300, 6, "url(#gold)"))
     return [glow(230, 130, 90), '<circle cx="230" cy="130" r="52" fill="#fff0c0"/>', roofs,
             '<path d="M-10 372 L350 372 L350 500 L-10 500 Z" fill="#0e0a1e"/>',
-            '<path d="M-10 372 L350 372" stroke="#fff0c0" stroke-width="1.2" opacity="0.4"/>',
-            '<g fill="#0a0614"><ellipse cx="160" cy="330" rx="52" ry="46"/><circle cx="160" cy="258" r="36"/>'
-            '<path d="M130 236 L136 202 L154 226 Z"/><path d="M190 236 L184 202 L166 226 Z"/>'
-            '<path d="M208 350 Q260 340 250 290 Q246 274 258 266" stroke="#0a0614" stroke-width="12" fill="none" stroke-linecap="round"/></g>',
-            '<path d="M186 238 A36 36 0 0 1 194 262" stroke="#fff0c0" stroke-width="2" fill="none" opacity="0.6"/>',
-            '<ellipse cx="146" cy="256" rx="6" ry="8" fill="#ffe070"/><ellipse cx="174" cy="256" rx="6" ry="8" fill="#ffe070"/>',
-            '<ellipse cx="146" cy="256" rx="2" ry="6" fill="#0a0614"/><ellipse cx="174" cy="256" rx="2" ry="6" fill="#0a0614"/>',
-            '<path d="M150 290 Q160 300 170 290" stroke="#d04a6a" stroke-width="5" fill="none"/>', star(168, 298, 6, "url(#gold)")]
+            '<path d="M-10 372 L350 372" stroke="#fff0c0" stroke-width="1.2" opacity="0.4"/>', cat]
 
 
 def hourglass():
@@ -217,16 +278,19 @@ def hourglass():
 
 def rainbow():
     arcs = "".join(f'<path d="M{170 - r} 330 A{r} {r} 0 0 1 {170 + r} 330" stroke="{c}" stroke-width="12" fill="none" opacity="0.9"/>'
-                   for r, c in zip(range(150, 70, -12), RAINBOW))
+                   for r, c in zip(range(150, 66, -12), RAINBOW))
+    # a still lake below mirrors the bands, the clouds hide the rainbow's feet
+    mirror = "".join(f'<path d="M{170 - r} 352 A{r} {r * 0.25} 0 0 0 {170 + r} 352" stroke="{c}" stroke-width="3" '
+                     f'fill="none" opacity="0.35"/>' for r, c in zip(range(150, 66, -12), RAINBOW))
     return [peaks(330, 40, "#4a4a8a", 29, op=0.6), arcs, ridge(338, 10, "#3a3470", 30),
-            '<ellipse cx="170" cy="372" rx="120" ry="12" fill="#a0c0ff" opacity="0.35"/>',
-            cloud(60, 334, 1.3), cloud(282, 334, 1.3), star(170, 130, 10, "#fff"), star(120, 200, 5, "#fff"),
+            '<path d="M-10 346 Q170 340 350 346 L350 400 L-10 400 Z" fill="#34306e"/>', mirror,
+            cumulus(40, 326, 1.3), cumulus(300, 326, 1.3), star(170, 130, 10, "#fff"), star(120, 200, 5, "#fff"),
             ridge(388, 8, "#2a2050", 31), grass(408, "#1a1438", 32, 40, 12)]
 
 
 def rainbow_castle():
     arcs = "".join(f'<path d="M{170 - r} 300 A{r} {r} 0 0 1 {170 + r} 300" stroke="{c}" stroke-width="9" fill="none" opacity="0.6"/>'
-                   for r, c in zip(range(150, 95, -9), RAINBOW))
+                   for r, c in zip(range(150, 87, -9), RAINBOW))
     return [arcs, cloud_bank(330, "#f8d0e8", 0.6, 33),
             '<g fill="#f8f0ff" stroke="#c8a0d8" stroke-width="1.5">'
             '<rect x="110" y="250" width="120" height="120"/><rect x="96" y="200" width="36" height="170"/>'

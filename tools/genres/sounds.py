@@ -13,24 +13,25 @@ RATE = 22050
 # Each speaker: espeak-ng variant, base pitch (0-99), words per minute, liveliness of the melody.
 SPEAKERS = {
     "mascot": ("ja+anika", 62, 165, 1.3),
-    1: ("ja+f2", 62, 140, 0.7),      # quiet and soft
+    1: ("ja+f2", 62, 140, 1.2),      # quiet and soft
     2: ("ja+m3", 66, 178, 1.2),      # a brisk young man
-    3: ("ja+Annie", 58, 172, 1.5),   # bright and bouncy
-    4: ("ja+f5", 36, 135, 0.8),      # low and elegant
+    3: ("ja+Annie", 47, 172, 2.6),   # bright and bouncy
+    4: ("ja+f5", 50, 135, 1.3),      # low and elegant
     5: ("ja+m7", 36, 150, 0.9),      # calm and deep
-    6: ("ja+Alicia", 45, 158, 1.1),  # airy
-    7: ("ja+steph", 26, 128, 0.6),   # cool and slow
-    8: ("ja+aunty", 40, 145, 0.9),   # warm and steady
-    9: ("ja+f3", 99, 186, 1.6),      # a cheerful child
+    6: ("ja+Alicia", 45, 158, 1.5),  # airy
+    7: ("ja+steph", 62, 128, 1.6),   # cool and slow
+    8: ("ja+aunty", 68, 145, 2.0),   # warm and steady
+    9: ("ja+f3", 70, 186, 1.8),      # the youngest, the brightest of the women
 }
 
-# Voices are written in kana: the Japanese voice reads kana reliably.
+# Voices are written in kana as they are spoken (particles by their sound, long vowels as ー):
+# the Japanese voice reads such kana reliably.
 # name: (kind, text, words per minute, (shortest, longest) seconds); voices in the mascot's voice
 A_SOUNDS = {
-    "A01": ("voice", "ようこそ、ヴェルモラクルへ。ねがいごとをかいて、うらなってみてね。", 116, (5.5, 6.0)),
+    "A01": ("voice", "よーこそ、ヴェルモラクルえ。ねがいごとをかいて、うらなってみてね。", 116, (5.5, 6.0)),
     "A02": ("voice+chime", "うらないます。", 150, (0.8, 2.0)),
     "A03": ("voice+swish", "えいっ。", 160, (0.4, 1.2)),
-    "A04": ("voice", "これにしましょう。", 160, (0.6, 1.6)),
+    "A04": ("voice", "これにしましょー。", 160, (0.6, 1.6)),
     "A05": ("voice+chime", "カードのいちらんです。", 160, (0.8, 2.0)),
     "A06": ("voice", "もどりますね。", 160, (0.5, 1.5)),
     "A07": ("voice", "けしちゃいました。", 170, (0.5, 1.5)),
@@ -43,20 +44,20 @@ A_SOUNDS = {
 }
 
 ILLUSTRATORS = {
-    0: "なあに？",
+    0: "なーに？",
     1: "つきおかしずくです。",
     2: "ほしのすばるです。",
     3: "ひなたあかりです。",
     4: "べにのいばらです。",
     5: "かぎやまひかるです。",
-    6: "はなぞのちょうこです。",
+    6: "はなぞのちょーこです。",
     7: "よみくろえです。",
     8: "ときたさらです。",
     9: "あまのにじかです。",
 }
-SPARE = ["ありがとう。", "よろしくね。", "こんばんは。", "またあした。", "すてきです。", "がんばって。",
-         "ほしがきれい。", "いいことあるよ。", "ふしぎだね。", "おやすみなさい。", "まっててね。",
-         "たのしいね。", "ひみつです。", "ゆめをみよう。", "どきどき。", "うれしいな。"]
+SPARE = ["ありがとー。", "よろしくね。", "こんばんわ。", "またあした。", "すてきです。", "がんばって。",
+         "ほしがきれー。", "いーことあるよ。", "ふしぎだね。", "おやすみなさい。", "まっててね。",
+         "たのしーね。", "ひみつです。", "ゆめおみよー。", "どきどき。", "うれしーな。"]
 
 
 def sox_synth(args, dur):
@@ -89,16 +90,28 @@ def speak(text, speaker, speed, tmp):
                    check=True, stderr=subprocess.DEVNULL)
     with wave.open(path) as w:
         assert w.getframerate() == RATE and w.getnchannels() == 1
-    # trim silence at both ends, give the line its melody, a little room reverb, gentle high-pass
-    trimmed = sox_file(path, ["gain", "-6", "silence", "1", "0.02", "0.5%", "reverse",
-                              "silence", "1", "0.02", "0.5%", "reverse"])
+    # trim silence at both ends and fade the cuts; then the line's melody, a softer buzz, a little room
+    trimmed = fade_cuts(sox_file(path, ["gain", "-6", "silence", "1", "0.02", "0.5%", "reverse",
+                                        "silence", "1", "0.02", "0.5%", "reverse"]))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(to_pcm(trimmed).tobytes())
     return sox_file(path, melody(text, trimmed.size / RATE, lively)
-                    + ["highpass", "90", "pad", "0.03", "0.2", "reverb", "18", "50", "40"])
+                    + ["highpass", "90", "equalizer", "3000", "1.0q", "-4", "pad", "0.03", "0.2",
+                       "reverb", "12", "50", "35"])
+
+
+ATTACK = 0.008   # seconds: even a tick or a pluck rises, it does not click
+
+
+def fade_cuts(x, fade_in=0.007, fade_out=0.012):
+    """A raised-cosine ramp over each end, so that a trimmed line never starts or stops with a step."""
+    a, b = int(fade_in * RATE), int(fade_out * RATE)
+    x[:a] *= np.sin(np.linspace(0, np.pi / 2, a)) ** 2
+    x[-b:] *= np.cos(np.linspace(0, np.pi / 2, b)) ** 2
+    return x
 
 
 def speak_within(text, speaker, speed, longest, tmp):
@@ -113,7 +126,8 @@ def speak_within(text, speaker, speed, longest, tmp):
 
 def chime():
     a = sox_synth(["pluck", "1568", "pluck", "2093"], 0.9)
-    return sox_synth(["sine", "2637"], 0.9) * np.exp(-np.arange(int(0.9 * RATE)) / (0.18 * RATE)) * 0.3 + a * 0.7
+    bell = sox_synth(["sine", "2637"], 0.9) * np.exp(-np.arange(int(0.9 * RATE)) / (0.18 * RATE))
+    return fade_cuts(bell * 0.3 + a * 0.7, ATTACK, ATTACK)
 
 
 def effect(kind):
@@ -184,7 +198,7 @@ def make(kind, text, speaker, speed, rng, tmp):
             out[w.size // 2:w.size // 2 + x.size] += x / max(1e-9, np.max(np.abs(x)))
             x = out
     else:
-        x = effect(kind)
+        x = fade_cuts(effect(kind), ATTACK, ATTACK)
     return to_pcm(fit(level(x), *rng))
 
 

@@ -1,8 +1,8 @@
 #include "platform/pulse/PulseSound.h"
 
 #include <algorithm>
-#include <system_error>
 
+#include "platform/BackgroundThread.h"
 #include "platform/pulse/PulseLibrary.h"
 
 namespace plat::pulse {
@@ -49,11 +49,8 @@ void PulseSound::openAhead() {
     openStarted_ = true;
     // Not given way to the main thread: the sound library's own thread, started from this one,
     // would inherit the lower priority and could not take it back.
-    try {
-        opening_ = std::thread([this] { open(); });
-    } catch (const std::system_error&) {
-        open();
-    }
+    const auto openNow = [this] { open(); };
+    opening_ = startWorker(openNow, openNow);
 }
 
 void PulseSound::open() {

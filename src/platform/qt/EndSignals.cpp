@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/BackgroundThread.h"
 
 namespace plat::qt {
 
@@ -42,12 +43,9 @@ void closePipe() {
 EndSignals::EndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
-    try {
-        waiter_ = std::thread([this] { wait(); });
-    } catch (const std::system_error&) {
-        closePipe();  // the signals keep their default: the process ends on the spot
-        return;
-    }
+    // Without a thread the signals keep their default: the process ends on the spot.
+    waiter_ = startWorker([this] { wait(); }, [this] { closePipe(); });
+    if (!waiter_.joinable()) return;
     handle(onSignal);
 }
 

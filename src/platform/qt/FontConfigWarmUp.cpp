@@ -1,7 +1,5 @@
 #include "platform/qt/FontConfigWarmUp.h"
 
-#include <system_error>
-
 #include <fontconfig/fontconfig.h>
 
 #include "platform/BackgroundThread.h"
@@ -9,14 +7,11 @@
 namespace plat::qt {
 
 FontConfigWarmUp::FontConfigWarmUp() {
-    try {
-        reading_ = std::thread([] {
-            giveWayToMainThread();
-            FcInit();
-        });
-    } catch (const std::system_error&) {
-        // No thread: the toolkit reads them itself when it needs them.
-    }
+    // Without a thread the toolkit reads them itself when it needs them.
+    reading_ = startWorker([] {
+        giveWayToMainThread();
+        FcInit();
+    });
 }
 
 void FontConfigWarmUp::wait() {

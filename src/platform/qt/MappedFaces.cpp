@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <system_error>
 
 #include <QByteArray>
 #include <QEvent>
@@ -14,6 +13,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/BackgroundThread.h"
 
 namespace plat::qt {
 
@@ -58,12 +59,9 @@ std::span<const std::uint8_t> mapFile(const std::string& file) {
 
 MappedFaces::MappedFaces(std::initializer_list<const char*> families) {
     std::vector<std::string> names(families.begin(), families.end());
-    try {
-        // The toolkit's font database may be used from any thread.
-        registering_ = std::thread([this, names] { registerFaces(names); });
-    } catch (const std::system_error&) {
-        registerFaces(names);
-    }
+    // The toolkit's font database may be used from any thread.
+    const auto registerNow = [this, names] { registerFaces(names); };
+    registering_ = startWorker(registerNow, registerNow);
 }
 
 void MappedFaces::wait() {

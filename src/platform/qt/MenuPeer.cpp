@@ -36,7 +36,23 @@ private:
     QAction& action_;
 };
 
+namespace {
+
+// The window picture's plum and gold: pale gold on plum 13.9:1, plum on the gold highlight 9.7:1,
+// a disabled item 5.1:1. Submenus are children of the menu and take the same sheet.
+constexpr const char* kMenuStyle =
+    "QMenu { background: rgb(40,14,38); color: rgb(250,226,160); border: 1px solid rgb(226,186,104);"
+    " padding: 3px 0; }"
+    "QMenu::item { padding: 3px 22px 3px 24px; background: transparent; }"
+    "QMenu::item:selected { background: rgb(226,186,104); color: rgb(40,14,38); }"
+    "QMenu::item:disabled { color: rgb(160,128,150); }"
+    "QMenu::item:disabled:selected { background: rgb(74,28,64); color: rgb(160,128,150); }"
+    "QMenu::separator { height: 1px; background: rgb(140,100,80); margin: 3px 8px; }";
+
+}  // namespace
+
 PopupMenuPeer::PopupMenuPeer(PopupMenu& menu, FormLink& link) : popupMenu_(menu), link_(link) {
+    menu_.setStyleSheet(kMenuStyle);
     addItems(menu_, popupMenu_);
     popups_ = popupMenu_.popups();
     popupMenu_.attach(this);

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <QApplication>
 #include <QBackingStore>
@@ -18,9 +15,9 @@
 #include <QWindow>
 
 #include "platform/Clip.h"
-#include "platform/Cpu.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Peers.h"
+#include "platform/qt/PixelRows.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -40,61 +37,6 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
 
 namespace {
-
-std::uint32_t load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// One row of blue, green, red pixels as blue, green, red, opaque; four pixels from three words.
-void convertRowPlain(std::uint32_t* __restrict out, const std::uint8_t* __restrict in, int n) {
-    constexpr std::uint32_t opaque = 0xFF000000u;
-    int x = 0;
-    for (; x + 4 <= n; x += 4, in += 12) {
-        const std::uint32_t a = load32(in), b = load32(in + 4), c = load32(in + 8);
-        out[x] = a | opaque;
-        out[x + 1] = a >> 24 | b << 8 | opaque;
-        out[x + 2] = b >> 16 | c << 16 | opaque;
-        out[x + 3] = c >> 8 | opaque;
-    }
-    for (; x < n; ++x, in += 3) out[x] = opaque | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
-}
-
-#if defined(__x86_64__)
-// The same, four pixels to a shuffle. A load takes 16 bytes, so it goes only where `readable`
-// bytes follow `in`; the last four pixels of a row are done again rather than one by one.
-__attribute__((target("ssse3"))) inline void convertQuad(std::uint32_t* out, const std::uint8_t* in) {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_or_si128(_mm_shuffle_epi8(pixels, spread), _mm_set1_epi32(int(0xFF000000u))));
-}
-
-__attribute__((target("ssse3"))) void convertRowShuffled(std::uint32_t* __restrict out, const std::uint8_t* __restrict in,
-                                                         int n, std::size_t readable) {
-    auto fits = [readable](int x) { return std::size_t(x) * 3 + 16 <= readable; };
-    // Quads whose 16-byte load stays readable, counted once.
-    const int quads = readable < 16 ? 0 : std::min(n / 4, int((readable - 16) / 12) + 1);
-    int q = 0;
-    for (; q + 2 <= quads; q += 2) {
-        convertQuad(out + 4 * q, in + 12 * q);
-        convertQuad(out + 4 * q + 4, in + 12 * q + 12);
-    }
-    if (q < quads) convertQuad(out + 4 * q, in + 12 * q);
-    const int x = 4 * quads;
-    if (x == n) return;
-    if (x > 0 && fits(n - 4)) return convertQuad(out + n - 4, in + (n - 4) * 3);
-    convertRowPlain(out + x, in + x * 3, n - x);
-}
-#endif
-
-void convertRow(std::uint32_t* out, const std::uint8_t* in, int n, std::size_t readable) {
-#if defined(__x86_64__)
-    if (hasByteShuffle()) return convertRowShuffled(out, in, n, readable);
-#endif
-    convertRowPlain(out, in, n);
-}
 
 void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
     std::uint8_t* bits = out.bits();

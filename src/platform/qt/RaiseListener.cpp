@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/BackgroundThread.h"
 
 namespace plat::qt {
 
@@ -19,11 +20,8 @@ constexpr std::string_view Request = "raise\n";
 
 RaiseListener::RaiseListener(Fd listening, std::function<void()> onRaise)
     : listening_(std::move(listening)), onRaise_(std::move(onRaise)) {
-    try {
-        watcher_ = std::thread([this] { watch(); });
-    } catch (const std::system_error&) {
-        // Nobody can ask this copy to come forward; it runs on all the same.
-    }
+    // Without a thread nobody can ask this copy to come forward; it runs on all the same.
+    watcher_ = startWorker([this] { watch(); });
 }
 
 RaiseListener::~RaiseListener() {

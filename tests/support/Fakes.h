@@ -126,6 +126,14 @@ public:
     std::vector<std::string> messages;
 };
 
+// Services of the caller's own in place of the fakes; null keeps the fake.
+struct Own {
+    Window* window = nullptr;
+    Browser* browser = nullptr;
+    Wallpaper* wallpaper = nullptr;
+    PicturePrefetch* prefetched = nullptr;
+};
+
 // All fakes together, ready to build a form on.
 struct FakePlatform {
     FakeWindow window;
@@ -136,9 +144,20 @@ struct FakePlatform {
     FakeMessageBox messages;
     FakeBrowser browser;
     FakeWallpaper wallpaper;
-    Platform platform(const ResourceTable& resources, std::string programPath = "/opt/velmoracle/velmoracle") {
-        return Platform{window, screen, clock, random, sound, messages, browser, wallpaper, resources,
-                        std::move(programPath)};
+    // The one way tests, benchmarks and fuzz targets build a platform.
+    Platform platform(const ResourceTable& resources, std::string programPath = "/opt/velmoracle/velmoracle",
+                      Own own = {}) {
+        return Platform{own.window ? *own.window : window,
+                        screen,
+                        clock,
+                        random,
+                        sound,
+                        messages,
+                        own.browser ? *own.browser : browser,
+                        own.wallpaper ? *own.wallpaper : wallpaper,
+                        resources,
+                        std::move(programPath),
+                        own.prefetched};
     }
 };
 

@@ -1,0 +1,302 @@
+"""The settings file and the wallpaper picture on the real program, run as root in a folder that
+another user owns and has filled with what a hostile user would: a setuid program as the settings,
+planted links and names, pipes where files belong, links; and as that user with a folder it may
+not write."""
+
+import datetime
+import os
+import pwd
+import signal
+import stat
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from test_menu import ALL_SEEN, WALL_FILE, MenuDesktopTest  # noqa: E402
+
+SETTINGS = desktop.SETTINGS_NAME
+OLD_DATE = "2020/01/01"
+SIGTERM_BOUND = 1.0      # seconds from SIGTERM to the end, with the settings written
+
+
+def today():
+    return datetime.date.today().strftime("%Y/%m/%d")
+
+
+def other_user():
+    return pwd.getpwnam("nobody")
+
+
+def as_other_user():
+    user = other_user()
+    return ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
+
+
+def session_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def give(path):
+    user = other_user()
+    os.lchown(path, user.pw_uid, user.pw_gid)
+
+
+class FilesTest(MenuDesktopTest):
+
+    def hostile_session(self, program_user=False):
+        """A session whose program folder belongs to the other user; with program_user its home
+        and runtime folder too, for a program run as that user."""
+        session = self.new_session()
+        os.chmod(session.root, 0o755)
+        os.chmod(session.bin, 0o755)
+        give(session.bin)
+        if program_user:
+            for d in (session.home, session.runtime):
+                give(d)
+        return session
+
+    def write_settings(self, session, path=None, **keys):
+        session.write_settings(dict({"ResumeOk": 1, "CardOK": ALL_SEEN, "MemDate": OLD_DATE}, **keys))
+        if path:
+            os.rename(session.settings_file, path)
+
+    def launch(self, session, prefix=()):
+        proc = session.start(prefix, env=self.session_env(session))
+        wid = session.wait_window(desktop.START_BOUND)
+        self.assertIsNotNone(wid, "no window; the program said:\n" + session.output()[-3000:])
+        return proc, wid
+
+    def boxes(self, wid):
+        return set(self.desktop.windows()) - {wid}
+
+    def wait_box(self, wid, name):
+        """The one message box beside the window, kept as a picture for a person to look at."""
+        found = desktop.wait_for(lambda: self.boxes(wid), 10)
+        self.assertTrue(found, "no message box")
+        self.assertEqual(len(found), 1)
+        box = found.pop()
+        shots = os.environ.get("VELMORACLE_SHOTS") or desktop.output_dir()
+        os.makedirs(shots, exist_ok=True)
+        path = os.path.join(shots, name + ".png")
+        # The box is drawn a moment after it is mapped.
+        desktop.wait_for(lambda: self.desktop.screenshot(box, path).std() > 10, 5)
+        sys.stderr.write("\nmessage box: %s\n" % path)
+        return box
+
+    def answer(self, box):
+        """Return on the box, again as a person would while it stays."""
+        def press():
+            self.desktop.run(["xdotool", "windowfocus", str(box), "key", "Return"])
+            return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
+        self.assertTrue(desktop.wait_for(press, 5), "the box stayed")
+
+    def terminate(self, proc):
+        started = time.monotonic()
+        os.kill(proc.pid, signal.SIGTERM)
+        self.assertEnds(proc, 0, desktop.EXIT_BOUND)
+        self.assertLess(time.monotonic() - started, SIGTERM_BOUND)
+
+    def make_wallpaper(self, session, wid):
+        wall = os.path.join(session.bin, WALL_FILE)
+        before = os.lstat(wall).st_mtime_ns if os.path.lexists(wall) else None
+        self.choose(wid, "w")
+        self.assertTrue(desktop.wait_for(lambda: os.path.lexists(wall) and stat.S_ISREG(os.lstat(wall).st_mode)
+                                         and os.lstat(wall).st_mtime_ns != before, 10), "no wallpaper made")
+        with open(wall, "rb") as f:
+            self.assertEqual(f.read(2), b"BM")
+        return wall
+
+    def assertSaved(self, path):
+        """The settings of this run are in the file: its last-seen date is today's."""
+        with open(path, "rb") as f:
+            text = f.read()
+        self.assertIn(b"\r\nMemDate=%s\r\n" % today().encode(), text)
+
+    def folder_names(self, session):
+        return sorted(os.listdir(session.bin))
+
+
+class HostileFolderTest(FilesTest):
+
+    def test_a_setuid_program_as_the_settings_comes_back_without_setuid_and_still_its_owners(self):
+        session = self.hostile_session()
+        self.write_settings(session, Left=70, Top=40)
+        give(session.settings_file)
+        os.chmod(session.settings_file, 0o4755)
+        for run in range(2):
+            with self.subTest(run=run):
+                proc, wid = self.launch(session)
+                self.terminate(proc)
+                st = os.lstat(session.settings_file)
+                self.assertEqual(stat.S_IMODE(st.st_mode), 0o755)
+                self.assertEqual((st.st_uid, st.st_gid), (other_user().pw_uid, other_user().pw_gid))
+                self.assertSaved(session.settings_file)
+        self.assertEqual(self.folder_names(session), [SETTINGS, "velmoracle"])
+
+    def test_planted_links_and_names_change_nothing_outside_and_the_wallpaper_is_still_made(self):
+        session = self.hostile_session()
+        self.write_settings(session)
+        elsewhere = session.path("root-only")
+        with open(elsewhere, "wb") as f:
+            f.write(b"root's own")
+        os.chmod(elsewhere, 0o600)
+        planted = {WALL_FILE + ".new": "link", "." + WALL_FILE + ".new": "fifo",
+                   "." + WALL_FILE + ".0000000000000000": "link", WALL_FILE + ".tmp": "fifo"}
+        for name, kind in planted.items():
+            path = os.path.join(session.bin, name)
+            os.symlink(elsewhere, path) if kind == "link" else os.mkfifo(path)
+            give(path)
+        proc, wid = self.launch(session)
+        for run in range(3):
+            with self.subTest(run=run):
+                wall = self.make_wallpaper(session, wid)
+                st = os.lstat(wall)
+                self.assertEqual(stat.S_IMODE(st.st_mode), 0o666 & ~session_umask())
+        with open(elsewhere, "rb") as f:
+            self.assertEqual(f.read(), b"root's own")
+        for name, kind in planted.items():
+            mode = os.lstat(os.path.join(session.bin, name)).st_mode
+            self.assertTrue(stat.S_ISLNK(mode) if kind == "link" else stat.S_ISFIFO(mode), name)
+        self.terminate(proc)
+        self.assertSaved(session.settings_file)
+        self.assertEqual(self.folder_names(session), sorted([SETTINGS, WALL_FILE, "velmoracle", *planted]))
+
+    def test_a_fifo_as_the_settings_starts_says_why_and_ends_at_sigterm_with_the_settings_saved(self):
+        session = self.hostile_session()
+        os.mkfifo(session.settings_file)
+        give(session.settings_file)
+        proc, wid = self.launch(session)
+        self.wait_box(wid, "settings-fifo-at-start")
+        # The message holds up nothing: the end of the session ends the program with the box up.
+        self.terminate(proc)
+        self.assertTrue(stat.S_ISREG(os.lstat(session.settings_file).st_mode))
+        self.assertSaved(session.settings_file)
+        self.assertEqual(self.folder_names(session), [SETTINGS, "velmoracle"])
+
+    def test_a_fifo_as_the_wallpaper_is_replaced_by_the_picture_and_sigterm_still_ends_it(self):
+        session = self.hostile_session()
+        self.write_settings(session)
+        wall = os.path.join(session.bin, WALL_FILE)
+        os.mkfifo(wall)
+        give(wall)
+        proc, wid = self.launch(session)
+        self.make_wallpaper(session, wid)
+        self.assertFalse(self.boxes(wid))
+        self.terminate(proc)
+        self.assertSaved(session.settings_file)
+
+    def test_a_link_of_the_other_user_is_refused_with_a_message_and_nothing_is_written_through(self):
+        session = self.hostile_session()
+        target = session.path("root-only.ini")
+        self.write_settings(session, target, Left=90, Top=60)
+        with open(target, "rb") as f:
+            before = f.read()
+        os.symlink(target, session.settings_file)
+        give(session.settings_file)
+        proc, wid = self.launch(session)
+        self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
+        self.assertNotEqual(self.desktop.geometry(wid)[:2], (90, 60), "the settings were read through the link")
+        os.kill(proc.pid, signal.SIGTERM)
+        self.answer(self.wait_box(wid, "settings-foreign-link-at-exit"))
+        self.assertEnds(proc, 0)
+        self.assertTrue(os.path.islink(session.settings_file))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    def test_a_link_to_an_endless_device_is_not_read_and_not_written_through(self):
+        session = self.hostile_session()
+        os.symlink("/dev/zero", session.settings_file)
+        proc, wid = self.launch(session)
+        self.answer(self.wait_box(wid, "settings-device-at-start"))
+        os.kill(proc.pid, signal.SIGTERM)
+        self.answer(self.wait_box(wid, "settings-device-at-exit"))
+        self.assertEnds(proc, 0)
+        self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
+
+    def test_a_huge_settings_file_is_not_read_and_kept_whole(self):
+        session = self.hostile_session()
+        self.write_settings(session)
+        give(session.settings_file)
+        os.truncate(session.settings_file, 20 * 1024 * 1024)
+        proc, wid = self.launch(session)
+        self.answer(self.wait_box(wid, "settings-huge-at-start"))
+        os.kill(proc.pid, signal.SIGTERM)
+        self.answer(self.wait_box(wid, "settings-huge-at-exit"))
+        self.assertEnds(proc, 0)
+        self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)
+
+    def test_a_byte_order_mark_is_read_past_and_kept_with_one_section(self):
+        session = self.hostile_session()
+        self.write_settings(session, Left=70, Top=40)
+        with open(session.settings_file, "rb") as f:
+            text = f.read()
+        with open(session.settings_file, "wb") as f:
+            f.write(b"\xef\xbb\xbf" + text)
+        proc, wid = self.launch(session)
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (70, 40), 3),
+                        "the settings after the mark were not read")
+        self.terminate(proc)
+        with open(session.settings_file, "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"\xef\xbb\xbf[" + SETTINGS.encode() + b"]\r\n"))
+        self.assertEqual(saved.count(b"[" + SETTINGS.encode() + b"]"), 1)
+        self.assertSaved(session.settings_file)
+
+    def test_a_wallpaper_that_cannot_be_written_says_so_and_names_the_picture(self):
+        session = self.hostile_session()
+        self.write_settings(session)
+        os.makedirs(os.path.join(session.bin, WALL_FILE, "inside"))
+        proc, wid = self.launch(session)
+        self.open_menu(wid)
+        self.desktop.run(["xdotool", "key", "w"])
+        self.answer(self.wait_box(wid, "wallpaper-folder-in-the-way"))
+        self.assertTrue(os.path.isdir(os.path.join(session.bin, WALL_FILE, "inside")))
+        self.terminate(proc)
+        self.assertSaved(session.settings_file)
+
+
+class OtherUsersProgramTest(FilesTest):
+    """The program run as the other user, on files of its own."""
+
+    def test_a_settings_link_to_the_users_own_file_is_updated_through_the_link(self):
+        session = self.hostile_session(program_user=True)
+        dotfiles = session.path("dotfiles")
+        os.makedirs(dotfiles)
+        give(dotfiles)
+        target = os.path.join(dotfiles, SETTINGS)
+        self.write_settings(session, target, Left=90, Top=60)
+        give(target)
+        os.symlink(target, session.settings_file)
+        give(session.settings_file)
+        for run in range(2):
+            with self.subTest(run=run):
+                proc, wid = self.launch(session, as_other_user())
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (90, 60), 3),
+                                "the settings were not read through the link")
+                self.terminate(proc)
+                self.assertTrue(os.path.islink(session.settings_file))
+                self.assertSaved(target)
+                self.assertEqual(os.listdir(dotfiles), [SETTINGS])
+
+    def test_a_folder_it_may_not_write_with_a_file_it_may_keeps_the_settings_without_a_word(self):
+        session = self.hostile_session(program_user=True)
+        os.chown(session.bin, 0, 0)
+        self.write_settings(session, Left=80, Top=30)
+        give(session.settings_file)
+        os.chmod(session.settings_file, 0o644)
+        for run in range(2):
+            with self.subTest(run=run):
+                proc, wid = self.launch(session, as_other_user())
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (80, 30), 3))
+                self.terminate(proc)
+                self.assertFalse(self.boxes(wid))
+                self.assertSaved(session.settings_file)
+        self.assertEqual(self.folder_names(session), [SETTINGS, "velmoracle"])
+
+
+if __name__ == "__main__":
+    desktop.main()

@@ -74,23 +74,18 @@ int sjisBytes(const QString& s) { return int(toSjis(s).size()); }
 
 // Takes out of text every character that Shift-JIS cannot hold, and puts every other one as
 // Shift-JIS gives it back (a wave dash as the full-width tilde), so that what shows is what is
-// kept. The caret stays between the same characters. True when a character was taken out.
-bool keepHeld(QString& text, int& caret) {
+// kept. True when a character was taken out.
+bool keepHeld(QString& text) {
     if (const auto sjis = toSjisExact(text); sjis && fromSjis(*sjis) == text) return false;
     QString kept;
-    int keptCaret = 0;
     bool refused = false;
-    for (int pos = 0; pos < text.size();) {
-        const int n = charLength(text, pos);
-        if (const auto sjis = toSjisExact(text.mid(pos, n)))
+    for (int pos = 0; pos < text.size(); pos += charLength(text, pos)) {
+        if (const auto sjis = toSjisExact(text.mid(pos, charLength(text, pos))))
             kept += fromSjis(*sjis);
         else
             refused = true;
-        pos += n;
-        if (pos <= caret) keptCaret = int(kept.size());
     }
     text = kept;
-    caret = keptCaret;
     return refused;
 }
 
@@ -252,13 +247,14 @@ void MemoPeer::userChanged() {
     QString now = toPlainText();
     if (now == shown_) return;
     int caret = textCursor().position();
-    if (keepHeld(now, caret)) bell_();
     const int limit = memo_.maxLength();
-    if (now == shown_ || (limit > 0 && sjisBytes(now) > limit && !cutInsertion(now, caret, limit))) {
-        setShownText(shown_, caret_);
-        return;
+    if (limit > 0 && sjisBytes(now) > limit) {
+        if (!cutInsertion(now, caret, limit)) {
+            setShownText(shown_, caret_);
+            return;
+        }
+        setShownText(now, caret);
     }
-    if (now != toPlainText()) setShownText(now, caret);
     std::string sjis = toSjis(now);
     const int caretAt = caretBytes(caret);
     shown_ = now;
@@ -313,9 +309,20 @@ void MemoPeer::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
 }
 
+// Text comes in typed, committed by an input method, pasted or dropped; it is held back
+// there, before the edit box has begun its edit.
+QString MemoPeer::admitted(QString text) const {
+    if (keepHeld(text)) bell_();
+    return text;
+}
+
 void MemoPeer::inputMethodEvent(QInputMethodEvent* e) {
     blink();
-    QPlainTextEdit::inputMethodEvent(e);
+    const QString commit = admitted(e->commitString());
+    if (commit == e->commitString()) return QPlainTextEdit::inputMethodEvent(e);
+    QInputMethodEvent held(e->preeditString(), e->attributes());
+    held.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&held);
 }
 
 void MemoPeer::focusInEvent(QFocusEvent* e) {
@@ -331,13 +338,24 @@ void MemoPeer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(e);
+    const QString text = admitted(e->text());
+    if (text == e->text()) return QPlainTextEdit::keyPressEvent(e);
+    e->accept();
+    if (text.isEmpty()) return;
+    QKeyEvent held(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), text, e->isAutoRepeat(), ushort(e->count()));
+    QPlainTextEdit::keyPressEvent(&held);
 }
 
 // Qt 6.4 reads the first format of an empty selection or clipboard, so a middle click or a
 // paste with nothing selected anywhere on the desktop would end the program.
 void MemoPeer::insertFromMimeData(const QMimeData* source) {
-    if (source && !source->formats().isEmpty()) QPlainTextEdit::insertFromMimeData(source);
+    if (!source || source->formats().isEmpty()) return;
+    const QString text = admitted(source->text());
+    if (text == source->text()) return QPlainTextEdit::insertFromMimeData(source);
+    QMimeData held;
+    held.setText(text);
+    QPlainTextEdit::insertFromMimeData(&held);
 }
 
 // ---- timer ----

@@ -75,6 +75,7 @@ private:
     void setShownText(const QString& text, int caret);
     void userChanged();
     bool cutInsertion(QString& text, int& caret, int limit) const;
+    QString admitted(QString text) const;
     void caretMoved();
     int caretBytes(int utf16Pos) const;
     int caretPosition(int bytes) const;

@@ -161,6 +161,11 @@ TEST_F(MemoInput, ACharacterShiftJisCannotHoldIsRefusedWithTheBellHoweverItComes
         {"twelve", QStringLiteral("ⅩⅫ"), QStringLiteral("Ⅹ"), 1},
         {"wave dash", QStringLiteral("\u301C"), QStringLiteral("\uFF5E"), 0},
         {"held", QStringLiteral("①㈱ｶﾅ♪"), QStringLiteral("①㈱ｶﾅ♪"), 0},
+        // What the Japanese input method offers for hearts, stars, notes and arrows.
+        {"face", QStringLiteral("(•ө•)♡"), QStringLiteral("()"), 1},
+        {"stars", QStringLiteral("★☆✦✩"), QStringLiteral("★☆"), 1},
+        {"notes", QStringLiteral("♪♫♬"), QStringLiteral("♪"), 1},
+        {"arrows", QStringLiteral("→⇒↔↩"), QStringLiteral("→⇒"), 1},
     };
     const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
         {"typed", [&](const QString& s) { Type(s); }},

@@ -11,7 +11,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include "Settle.h"
 #include "platform/fake/Fakes.h"
@@ -212,4 +214,17 @@ TEST_F(MemoInput, TheRestOfTheTextGoesInAtTheCaretAndTheCaretStays) {
     EXPECT_EQ(Shown(), QStringLiteral("axyzb"));
     EXPECT_EQ(Kept(), QStringLiteral("axyzb"));
     EXPECT_EQ(bells, 2);
+}
+
+TEST_F(MemoInput, ARefusedCommitLeavesTheCompositionUnderWay) {
+    QInputMethodEvent composing(QStringLiteral("こい"), {});
+    composing.setCommitString(QStringLiteral("♡"));
+    QApplication::sendEvent(peer.get(), &composing);
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(peer->textCursor().block().layout()->preeditAreaText(), QStringLiteral("こい"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("恋"));
+    QApplication::sendEvent(peer.get(), &commit);
+    EXPECT_EQ(Kept(), QStringLiteral("恋"));
+    EXPECT_EQ(peer->textCursor().block().layout()->preeditAreaText(), QString());
 }

@@ -25,8 +25,9 @@ std::size_t sjisLength(const unsigned char* p, std::size_t left) {
     return lead && trail ? 2 : 1;
 }
 
+// Replaced counts the characters replaced.
 std::string convert(std::string_view in, const char* to, const char* from, std::string_view replacement,
-                    BadLength badLength) {
+                    BadLength badLength, int* replaced = nullptr) {
     std::string out;
     if (in.empty()) return out;
     iconv_t cd = iconv_open(to, from);
@@ -44,6 +45,7 @@ std::string convert(std::string_view in, const char* to, const char* from, std::
         // EILSEQ or EINVAL: an unconvertible or incomplete character.
         const std::size_t skip = badLength(reinterpret_cast<const unsigned char*>(src), srcLeft);
         out.append(replacement);
+        if (replaced) ++*replaced;
         src += skip;
         srcLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -60,6 +62,13 @@ std::string sjisToUtf8(std::string_view sjis) {
 
 std::string utf8ToSjis(std::string_view utf8) {
     return convert(utf8, "CP932", "UTF-8", "?", utf8Length);
+}
+
+std::optional<std::string> utf8ToSjisExact(std::string_view utf8) {
+    int replaced = 0;
+    std::string sjis = convert(utf8, "CP932", "UTF-8", "?", utf8Length, &replaced);
+    if (replaced) return std::nullopt;
+    return sjis;
 }
 
 }  // namespace plat

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@ namespace plat {
 // convert are replaced ('?' towards Shift-JIS, U+FFFD towards UTF-8).
 std::string sjisToUtf8(std::string_view sjis);
 std::string utf8ToSjis(std::string_view utf8);
+// The same without replacing: nothing when a character has no Shift-JIS form.
+std::optional<std::string> utf8ToSjisExact(std::string_view utf8);
 
 // The first byte of a two-byte Shift-JIS character.
 constexpr bool isSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -1,5 +1,6 @@
 """The gallery on the real program: entered by a page arrow, uncovered by Ctrl+Shift on the
-introduction card's cell, left by a right press."""
+introduction card's cell, left by a right press, by a key or by the fortune button; the hidden
+wish takes no key."""
 
 import os
 import shutil
@@ -7,12 +8,16 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import audio  # noqa: E402
 import desktop  # noqa: E402
-from desktop import DesktopTest, mean_difference, output_dir, picture  # noqa: E402
+from desktop import CARET_INK, DesktopTest, ink_mask, mean_difference, output_dir, picture  # noqa: E402
+from desktop import resource_file  # noqa: E402
 
 INDEX_X, INDEX_Y, INDEX_W, INDEX_H = 458, 63, 238, 142
 CELL_W, CELL_H = 46, 68
 NEXT_ARROW = (599, 20)
+FORTUNE_BUTTON = (522, 252)
+CARD = (36, 48, 340, 500)
 MEMO = (463, 82, 228, 121)
 WISH_CAPTION = (552, 60, 51, 19, 310, 113)  # x, y, w, h and its face in the button picture
 ENTRY_STEPS = 8 * 0.055                     # steps 500 to 507
@@ -101,6 +106,51 @@ class GalleryTest(DesktopTest):
             cx, cy = cell_origin(cell)
             self.assertGreater(mean_difference(shot, index, cx + 3, cy + 3, 40, 62, cx + 3 - INDEX_X, cy + 3 - INDEX_Y),
                                20)
+
+    def test_typed_keys_change_nothing_in_the_gallery_and_the_fortune_button_leaves_it(self):
+        index = picture("JPG", "Index00")
+        session = self.new_session(pulse=True)
+        recorder = audio.Recorder(session)
+        self.addCleanup(recorder.stop)
+        proc, wid = self.start_program(session)
+        self.click(wid, 560, 150)
+        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
+        memo_ink = lambda: int(ink_mask(self.desktop.screenshot(wid, session.path("memo.png")), *MEMO).sum())
+        wish = desktop.wait_for(lambda: (lambda ink: ink if ink > CARET_INK + 40 else None)(memo_ink()), 5)
+        self.assertTrue(wish, "the wish does not show")
+        card = self.desktop.screenshot(wid, session.path("card.png"))
+        page_shown = lambda: mean_difference(self.desktop.screenshot(wid, session.path("gallery.png")), index,
+                                             INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3) < 6
+        # Presses and keys are taken once the entry has ended with both arrows released.
+        arrows = (535, 2, 84, 37)
+        entered = lambda: page_shown() and mean_difference(
+            self.desktop.screenshot(wid, session.path("arrows.png")), card, *arrows) < 2
+
+        for round_, leave in enumerate(["fortune button", "backspace"] * 2):
+            with self.subTest(round=round_, leave=leave):
+                self.click(wid, *NEXT_ARROW)
+                self.assertTrue(desktop.wait_for(entered, 5), "no gallery")
+                self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "abcQQ"])
+                if leave == "backspace":
+                    self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])
+                else:
+                    self.click(wid, *FORTUNE_BUTTON)
+                self.assertTrue(desktop.wait_for(lambda: not page_shown(), 5), "the gallery stayed")
+                # The wish as it was: nothing typed in the gallery got in, nothing was deleted.
+                self.assertTrue(desktop.wait_for(lambda: abs(memo_ink() - wish) <= CARET_INK, 5),
+                                "the wish changed in the gallery")
+        x, y, w, h = CARD
+        shot = self.desktop.screenshot(wid, session.path("left.png"))
+        self.assertLess(mean_difference(shot, card, x, y, w, h), 4, "a card was chosen")
+        samples, _ = recorder.stop()
+        # A sound's start: the next press may cut it.
+        start = lambda name: audio.read_wave(resource_file("WAV", name))[1][:audio.RATE // 5]
+        left, _ = audio.find(samples, start("A06"))
+        self.assertGreater(left, 0.8, "sound 6 not heard")
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        self.assertEnds(proc, 0)
+        # No card was chosen, so no wish is kept.
+        self.assertNotIn("wish", session.read_settings())
 
 
 if __name__ == "__main__":

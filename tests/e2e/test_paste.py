@@ -1,5 +1,7 @@
 """A paste into the wish memo on the real program: what passes the 380-byte limit is cut
-off, a paste of nothing is harmless, and the memo shows its text as a plain edit box does."""
+off, a paste of nothing is harmless, and the memo shows its text as a plain edit box does.
+What Shift-JIS cannot hold is refused with the bell as it is typed or pasted, so the wish
+shown is the wish kept."""
 
 import os
 import subprocess
@@ -8,10 +10,16 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import MEMO, DesktopTest, ink_mask  # noqa: E402
+import xbell  # noqa: E402
+from desktop import CARET_INK, MEMO, DesktopTest, ink_mask, mean_difference  # noqa: E402
 
 LIMIT = 380
 GLYPH = "明"   # two bytes in Shift-JIS
+CARD = (36, 48, 340, 500)
+# Typed or pasted, each with the characters that Shift-JIS cannot hold (a heart, emoji, the
+# numeral twelve) and what is kept: a wave dash is kept as the full-width tilde, which is the
+# same character to Shift-JIS, and shown as kept.
+WISHES = [("typed", "恋♡が😀叶う〜", "恋が叶う～", 2), ("pasted", "♡Ⅻ願い😀♪", "願い♪", 1)]
 
 
 class PasteTest(DesktopTest):
@@ -85,6 +93,46 @@ class PasteTest(DesktopTest):
         x, y, w, h = MEMO
         light = (shot[y:y + h, x:x + w] > 200).all(axis=2)
         self.assertEqual(int(light.sum()), 0, "a scroll bar shows")
+
+    def test_what_is_shown_is_what_is_kept_and_comes_back(self):
+        for way, wish, kept, bells_rung in WISHES:
+            with self.subTest(way):
+                bells = xbell.BellCounter(self.desktop.display)
+                self.addCleanup(bells.close)
+                session = self.new_session()
+                session.write_settings({"ResumeOk": "1"})
+                proc, wid = self.start_program(session)
+                self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
+                if way == "typed":
+                    self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "150", wish])
+                else:
+                    owner = self.put_on_clipboard(wish)
+                    self.desktop.run(["xdotool", "key", "--window", str(wid), "ctrl+v"])
+                self.assertTrue(desktop.wait_for(lambda: bells.count() >= bells_rung, 10), "no bell")
+                if way == "pasted":
+                    desktop.end_process(owner)
+                card = self.desktop.screenshot(wid, session.path("card.png"))
+                # The fortune makes the wish one to keep; the card turns once it has been read.
+                self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
+                turned = lambda: mean_difference(self.desktop.screenshot(wid, session.path("told.png")), card,
+                                                 *CARD) > 20
+                self.assertTrue(desktop.wait_for(turned, 10), "no fortune")
+                shown_path = os.path.join(desktop.output_dir(), "wish-%s.png" % way)
+                shown = ink_mask(self.desktop.screenshot(wid, shown_path), *MEMO)
+                self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+                self.assertEnds(proc, 0)
+                self.assertEqual(session.read_settings()["wish"], kept)
+                self.assertEqual(bells.count(), bells_rung)
+
+                _, wid = self.start_program(session)
+                back = lambda: (lambda ink: [ink] if ink.sum() > CARET_INK else None)(
+                    ink_mask(self.desktop.screenshot(wid, session.path("back.png")), *MEMO))
+                restored = desktop.wait_for(back, 10)
+                self.assertIsNotNone(restored, "the wish did not come back")
+                restored = restored[0]
+                # The same pixels, but for where the caret stood.
+                self.assertLessEqual(int((restored != shown).sum()), 2 * CARET_INK)
+                session.close()
 
 
 if __name__ == "__main__":

@@ -39,21 +39,31 @@ QString fromSjis(const std::string& sjis) {
     return s;
 }
 
-std::string toSjis(const QString& text) {
+namespace {
+
+std::string crLfUtf8(const QString& text) {
     QString s = text;
     s.replace(QChar(0x2029), QChar('\n'));
     s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return utf8ToSjis(s.toStdString());
+    return s.toStdString();
 }
 
+}  // namespace
+
+std::string toSjis(const QString& text) { return utf8ToSjis(crLfUtf8(text)); }
+
+std::optional<std::string> toSjisExact(const QString& text) { return utf8ToSjisExact(crLfUtf8(text)); }
+
 namespace {
+
+int charLength(const QString& s, int pos) { return s[pos].isHighSurrogate() && pos + 1 < s.size() ? 2 : 1; }
 
 // The length of the longest start of s, in whole characters, that takes at most the given
 // number of Shift-JIS bytes.
 int fittingLength(const QString& s, int bytes) {
     int pos = 0, used = 0;
     while (pos < s.size()) {
-        const int next = pos + (s[pos].isHighSurrogate() && pos + 1 < s.size() ? 2 : 1);
+        const int next = pos + charLength(s, pos);
         used += int(toSjis(s.mid(pos, next - pos)).size());
         if (used > bytes) break;
         pos = next;
@@ -62,6 +72,23 @@ int fittingLength(const QString& s, int bytes) {
 }
 
 int sjisBytes(const QString& s) { return int(toSjis(s).size()); }
+
+// Takes out of text every character that Shift-JIS cannot hold, and puts every other one as
+// Shift-JIS gives it back (a wave dash as the full-width tilde), so that what shows is what is
+// kept. True when a character was taken out.
+bool keepHeld(QString& text) {
+    if (const auto sjis = toSjisExact(text); sjis && fromSjis(*sjis) == text) return false;
+    QString kept;
+    bool refused = false;
+    for (int pos = 0; pos < text.size(); pos += charLength(text, pos)) {
+        if (const auto sjis = toSjisExact(text.mid(pos, charLength(text, pos))))
+            kept += fromSjis(*sjis);
+        else
+            refused = true;
+    }
+    text = kept;
+    return refused;
+}
 
 void applyColors(QWidget* w, const Control& c, QPalette::ColorRole back, QPalette::ColorRole text) {
     QPalette pal = w->palette();
@@ -132,7 +159,7 @@ void LabelPeer::noteOrigin(const QMouseEvent& e) { window_.noteOrigin(clientOrig
 // ---- memo ----
 
 MemoPeer::MemoPeer(Memo& memo, QtWindow& window, FormLink& link)
-    : QPlainTextEdit(&window), memo_(memo), link_(link) {
+    : QPlainTextEdit(&window), memo_(memo), window_(window), link_(link), bell_([] { QApplication::beep(); }) {
     setFrameShape(QFrame::NoFrame);
     // A plain edit box: no scroll bars, lines wrapped at the width, a long word broken anywhere.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -198,6 +225,7 @@ void MemoPeer::changed() {
         caret_ = c.position();
         updating_ = false;
     }
+    if (!memo_.visible() && window_.focusWidget() == this) window_.setFocus(Qt::OtherFocusReason);
     applyBounds(this, memo_);
     if (memo_.focusRequests() != focusRequests_) {
         focusRequests_ = memo_.focusRequests();
@@ -268,15 +296,44 @@ bool MemoPeer::cutInsertion(QString& text, int& caret, int limit) const {
     return true;
 }
 
-void MemoPeer::mousePressEvent(QMouseEvent* e) {
+void MemoPeer::notePress(const QMouseEvent& e) {
     blink();
-    sendMouse(link_, memo_.onMouseDown, *e);
+    sendMouse(link_, memo_.onMouseDown, e);
+}
+
+// A press or release the memo has no use for is still the memo's: the window behind would
+// take it for a press of its own, never to see the release.
+void MemoPeer::mousePressEvent(QMouseEvent* e) {
+    notePress(*e);
     QPlainTextEdit::mousePressEvent(e);
+    e->accept();
+}
+
+void MemoPeer::mouseDoubleClickEvent(QMouseEvent* e) {
+    notePress(*e);
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    e->accept();
+}
+
+void MemoPeer::mouseReleaseEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseReleaseEvent(e);
+    e->accept();
+}
+
+// Text comes in typed, committed by an input method, pasted or dropped; it is held back
+// there, before the edit box has begun its edit.
+QString MemoPeer::admitted(QString text) const {
+    if (keepHeld(text)) bell_();
+    return text;
 }
 
 void MemoPeer::inputMethodEvent(QInputMethodEvent* e) {
     blink();
-    QPlainTextEdit::inputMethodEvent(e);
+    const QString commit = admitted(e->commitString());
+    if (commit == e->commitString()) return QPlainTextEdit::inputMethodEvent(e);
+    QInputMethodEvent held(e->preeditString(), e->attributes());
+    held.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&held);
 }
 
 void MemoPeer::focusInEvent(QFocusEvent* e) {
@@ -292,13 +349,24 @@ void MemoPeer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(e);
+    const QString text = admitted(e->text());
+    if (text == e->text()) return QPlainTextEdit::keyPressEvent(e);
+    e->accept();
+    if (text.isEmpty()) return;
+    QKeyEvent held(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), text, e->isAutoRepeat(), ushort(e->count()));
+    QPlainTextEdit::keyPressEvent(&held);
 }
 
 // Qt 6.4 reads the first format of an empty selection or clipboard, so a middle click or a
 // paste with nothing selected anywhere on the desktop would end the program.
 void MemoPeer::insertFromMimeData(const QMimeData* source) {
-    if (source && !source->formats().isEmpty()) QPlainTextEdit::insertFromMimeData(source);
+    if (!source || source->formats().isEmpty()) return;
+    const QString text = admitted(source->text());
+    if (text == source->text()) return QPlainTextEdit::insertFromMimeData(source);
+    QMimeData held;
+    held.setText(text);
+    QPlainTextEdit::insertFromMimeData(&held);
 }
 
 // ---- timer ----

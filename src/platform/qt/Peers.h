@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QFont>
@@ -22,6 +24,8 @@ QFont toQFont(const Font& font);
 // Shift-JIS text with CR LF line breaks and the Qt text with LF ones.
 QString fromSjis(const std::string& sjis);
 std::string toSjis(const QString& text);
+// Nothing when a character of the text has no Shift-JIS form.
+std::optional<std::string> toSjisExact(const QString& text);
 
 class LabelPeer : public QLabel, public Peer {
 public:
@@ -45,15 +49,21 @@ private:
 
 // The caret blinks for ten seconds after the last key, click, move or focus, as on GNOME, then
 // rests shown: the memo has the focus all day, and every blink is a paint.
+// The memo takes every press on it, so none reaches the window behind; hidden, it hands the
+// focus to its window. A character that Shift-JIS cannot hold is refused with the bell, as it
+// could not be kept.
 class MemoPeer : public QPlainTextEdit, public Peer {
 public:
     MemoPeer(Memo& memo, QtWindow& window, FormLink& link);
     ~MemoPeer() override;
     void changed() override;
     void setBlinkTime(int ms) { blinking_.setInterval(ms); }
+    void setBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -61,15 +71,19 @@ protected:
 
 private:
     void blink();
+    void notePress(const QMouseEvent& e);
     void setShownText(const QString& text, int caret);
     void userChanged();
     bool cutInsertion(QString& text, int& caret, int limit) const;
+    QString admitted(QString text) const;
     void caretMoved();
     int caretBytes(int utf16Pos) const;
     int caretPosition(int bytes) const;
 
     Memo& memo_;
+    QtWindow& window_;
     FormLink& link_;
+    std::function<void()> bell_;
     std::string text_;   // the text as last agreed with the memo, Shift-JIS
     QString shown_;      // the same as shown
     int caret_ = 0;      // caret in shown_, kept while no edit is under way

@@ -39,6 +39,9 @@ void TQuorixFM::Timer1Timer() {
         OpeningPlayed = true;
         PlayOpeningSound();
     }
+    // Ticks before the next step can be due do nothing: the timer may sleep through them.
+    const std::uint32_t now = p_.clock.tickCount();
+    Timer1.sleepUntil(std::uint32_t(now - LastStepTick) >= StepPeriod ? now : LastStepTick + StepPeriod);
 }
 
 void TQuorixFM::StepIfDue() {

@@ -12,6 +12,9 @@ namespace plat::qt {
 void preferX11() {
     // A Wayland client can neither place nor drag its own window.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    // Repaints go to the X server inside the request: through shared memory the server answers
+    // each one, and the answer wakes the program a second time for every step at rest.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
 std::string displayProblem() {

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    plat::qt::widenXConnection();
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
     fontConfig.wait();

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "platform/SystemServices.h"
-#include "platform/fake/Fakes.h"
+#include "support/Fakes.h"
 #include "platform/qt/Peers.h"
 
 namespace {

@@ -1,11 +1,16 @@
-// The least a desktop toy of this size must do: a frameless 737 x 584 window, a 10 ms
-// timer, and one 87 x 87 square repainted at most every 55 ms. The yardstick for idle.py.
+// The least a desktop toy of this size must do: a frameless 737 x 584 window, a timer, and one
+// 87 x 87 square repainted at most every 55 ms. The yardsticks for idle.py: a timer of 10 ms
+// (bare_window), and one of 60 ms (bare_window_60), the least wake-ups for a step every 60 ms.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+
+#ifndef BARE_TICK_MS
+#define BARE_TICK_MS 10
+#endif
 
 namespace {
 
@@ -18,7 +23,7 @@ public:
         setFixedSize(737, 584);
         clock_.start();
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start(10);
+        timer_.start(BARE_TICK_MS);
     }
 
 protected:

@@ -1,10 +1,13 @@
-"""What the program costs at rest, against the bare Qt window (bench/bare_window), in
-alternating runs on one private X desktop: CPU over 20 s at rest (all threads), resident and anonymous
-memory, and the time from process start to the window mapped.
+"""What the program costs at rest, against bare Qt windows (bench/bare_window: a 10 ms timer;
+bench/bare_window_60: a timer armed for each 60 ms step), in alternating runs on one private X
+desktop: CPU over 20 s at rest (all threads), wake-ups at rest (voluntary context switches a
+second, of the main thread and of all threads), resident and anonymous memory, and the time from
+process start to the window mapped.
 
-    /usr/bin/python3 bench/idle.py build/velmoracle build/bench/bare_window [pairs] [rest_s]
+    /usr/bin/python3 bench/idle.py build/velmoracle build/bench/bare_window [build/bench/bare_window_60] [--pairs 5] [--rest 20]
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -15,7 +18,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import desktop  # noqa: E402
 
-TITLES = {"program": b"Velmoracle", "bare": b"BareWindow"}
 SETTLE_S = 2.0  # the opening sound and the first steps are start-up, not rest
 
 
@@ -107,9 +109,9 @@ def proc_cpu_s(pid):
     return total / 1e9
 
 
-def proc_status_kib(pid, *keys):
+def status_values(path, *keys):
     values = {}
-    with open("/proc/%d/status" % pid) as f:
+    with open(path) as f:
         for line in f:
             key, _, rest = line.partition(":")
             if key in keys:
@@ -117,22 +119,42 @@ def proc_status_kib(pid, *keys):
     return [values.get(k, 0) for k in keys]
 
 
-def measure(d, watch, program, kind, rest_s):
+def proc_status_kib(pid, *keys):
+    return status_values("/proc/%d/status" % pid, *keys)
+
+
+def wakeups(pid):
+    """Voluntary context switches of the main thread and of all threads: each is a sleep that
+    ended, so a wake-up."""
+    main = total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            n, = status_values("/proc/%d/task/%s/status" % (pid, task), "voluntary_ctxt_switches")
+        except FileNotFoundError:
+            continue
+        total += n
+        if task == str(pid):
+            main = n
+    return main, total
+
+
+def measure(d, watch, program, title, rest_s):
     s = desktop.Session(d, program)
     try:
         t0 = time.monotonic()
         proc = s.start()
-        watch.wait_mapped(TITLES[kind])
+        watch.wait_mapped(title)
         mapped = time.monotonic() - t0
         time.sleep(SETTLE_S)
-        cpu0, w0 = proc_cpu_s(proc.pid), time.monotonic()
+        cpu0, wake0, w0 = proc_cpu_s(proc.pid), wakeups(proc.pid), time.monotonic()
         time.sleep(rest_s)
-        cpu1, w1 = proc_cpu_s(proc.pid), time.monotonic()
+        cpu1, wake1, w1 = proc_cpu_s(proc.pid), wakeups(proc.pid), time.monotonic()
         rss, anon, hwm = proc_status_kib(proc.pid, "VmRSS", "RssAnon", "VmHWM")
         if proc.poll() is not None:
-            raise RuntimeError("%s ended early" % kind)
-        return {"cpu %": 100 * (cpu1 - cpu0) / (w1 - w0), "RSS MiB": rss / 1024, "anon MiB": anon / 1024,
-                "HWM MiB": hwm / 1024, "map ms": 1000 * mapped}
+            raise RuntimeError("%s ended early" % program)
+        return {"cpu %": 100 * (cpu1 - cpu0) / (w1 - w0),
+                "wake/s main": (wake1[0] - wake0[0]) / (w1 - w0), "wake/s all": (wake1[1] - wake0[1]) / (w1 - w0),
+                "RSS MiB": rss / 1024, "anon MiB": anon / 1024, "HWM MiB": hwm / 1024, "map ms": 1000 * mapped}
     finally:
         s.close()
 
@@ -142,32 +164,40 @@ def summary(values):
 
 
 def main():
-    program, bare = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    pairs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    rest_s = float(sys.argv[4]) if len(sys.argv) > 4 else 20.0
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("bare", nargs="+", help="the bare windows to measure against")
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--rest", type=float, default=20.0, help="seconds at rest measured")
+    args = parser.parse_args()
+    # Each run of the program is followed or preceded by one of each bare window, in turn.
+    kinds = [("program", os.path.abspath(args.program), b"Velmoracle")]
+    kinds += [(os.path.basename(b), os.path.abspath(b), b"BareWindow") for b in args.bare]
     d = desktop.Desktop().start()
     watch = MapWatch(d.display)
-    runs = {"program": [], "bare": []}
+    runs = {name: [] for name, _, _ in kinds}
     try:
-        for i in range(pairs):
-            order = ("bare", "program") if i % 2 == 0 else ("program", "bare")
-            for kind in order:
-                runs[kind].append(measure(d, watch, program if kind == "program" else bare, kind, rest_s))
-                print("pair %d %-7s %s" % (i + 1, kind, "  ".join(
-                    "%s %.2f" % kv for kv in runs[kind][-1].items())), flush=True)
+        for i in range(args.pairs):
+            order = kinds if i % 2 == 0 else kinds[::-1]
+            for name, path, title in order:
+                runs[name].append(measure(d, watch, path, title, args.rest))
+                print("round %d %-14s %s" % (i + 1, name, "  ".join(
+                    "%s %.2f" % kv for kv in runs[name][-1].items())), flush=True)
     finally:
         watch.close()
         d.stop()
     print()
-    for key in runs["program"][0]:
-        p = [r[key] for r in runs["program"]]
-        b = [r[key] for r in runs["bare"]]
-        print("%-8s program %s" % (key, summary(p)))
-        print("%-8s bare    %s" % ("", summary(b)))
-        if key == "map ms":
-            print("%-8s later   %s" % ("", summary([x - y for x, y in zip(p, b)])))
-        else:
-            print("%-8s ratio   %s" % ("", summary([x / y for x, y in zip(p, b)])))
+    program = runs["program"]
+    for key in program[0]:
+        p = [r[key] for r in program]
+        print("%-12s program        %s" % (key, summary(p)))
+        for name, _, _ in kinds[1:]:
+            b = [r[key] for r in runs[name]]
+            print("%-12s %-14s %s" % ("", name, summary(b)))
+            if key == "map ms":
+                print("%-12s %-14s %s" % ("", "later", summary([x - y for x, y in zip(p, b)])))
+            else:
+                print("%-12s %-14s %s" % ("", "ratio", summary([x / y for x, y in zip(p, b)])))
 
 
 if __name__ == "__main__":

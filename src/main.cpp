@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    plat::qt::widenXConnection();
     plat::qt::installAccessibility();
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     auto form = std::make_unique<TQuorixFM>(platform);
     {
         // Peers go before the form does.
-        plat::qt::TimerPeer timer(form->Timer1, link);
+        plat::qt::TimerPeer timer(form->Timer1, link, clock);
         plat::qt::LabelPeer title(form->LabelTittle, window, link);
         plat::qt::LabelPeer number(form->LabelNo, window, link);
         plat::qt::LabelPeer reading(form->LabelKaisetu, window, link);

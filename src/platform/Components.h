@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,13 +133,17 @@ private:
     int editMenuRequests_ = 0;
 };
 
-// A message timer: the peer calls fire() every interval while enabled.
+// A message timer: the peer calls fire() every interval while enabled. Told that no tick can
+// matter before a tick count of the clock, the peer sleeps through the ticks before it and
+// delivers the first one at or after it (see TimerTicks).
 class Timer : public Component {
 public:
     int interval() const { return interval_; }
     bool enabled() const { return enabled_; }
+    std::optional<std::uint32_t> sleepsUntil() const { return sleepsUntil_; }
     void setInterval(int ms) { interval_ = ms; notify(); }
     void setEnabled(bool e) { if (enabled_ != e) { enabled_ = e; notify(); } }
+    void sleepUntil(std::uint32_t tick) { sleepsUntil_ = tick; notify(); }
     void fire() { if (enabled_ && onTimer) onTimer(); }
 
     std::function<void()> onTimer;
@@ -145,6 +151,7 @@ public:
 private:
     int interval_ = 1000;
     bool enabled_ = true;
+    std::optional<std::uint32_t> sleepsUntil_;
 };
 
 class MenuItem;

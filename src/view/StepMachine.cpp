@@ -42,6 +42,9 @@ void TQuorixFM::Timer1Timer() {
         PlayOpeningSound();
         ShowStartMessage();
     }
+    // Ticks before the next step can be due do nothing: the timer may sleep through them.
+    const std::uint32_t now = p_.clock.tickCount();
+    Timer1.sleepUntil(std::uint32_t(now - LastStepTick) >= StepPeriod ? now : LastStepTick + StepPeriod);
 }
 
 void TQuorixFM::StepIfDue() {

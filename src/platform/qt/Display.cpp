@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 
 namespace plat::qt {
@@ -12,6 +14,19 @@ namespace plat::qt {
 void preferX11() {
     // A Wayland client can neither place nor drag its own window.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    // Repaints go to the X server inside the request: through shared memory the server answers
+    // each one, and the answer wakes the program a second time for every step at rest.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+}
+
+void widenXConnection() {
+    // A local socket takes more only while at most a quarter of its buffer waits to be read: with
+    // the default buffer a step's repaints would wait for the X server a few times a second. The
+    // kernel doubles what is asked for, up to twice its limit (212992 unless raised).
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    const int bytes = 212992;
+    setsockopt(xcb_get_file_descriptor(x11->connection()), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
 std::string displayProblem() {

@@ -371,21 +371,40 @@ void MemoPeer::insertFromMimeData(const QMimeData* source) {
 
 // ---- timer ----
 
-TimerPeer::TimerPeer(Timer& timer, FormLink& link) : timer_(timer), link_(link) {
+TimerPeer::TimerPeer(Timer& timer, FormLink& link, Clock& clock) : timer_(timer), link_(link), clock_(clock) {
     qtimer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&qtimer_, &QTimer::timeout, [this] { link_.run([this] { timer_.fire(); }); });
+    qtimer_.setSingleShot(true);
+    QObject::connect(&qtimer_, &QTimer::timeout, [this] { tick(); });
     timer_.attach(this);
 }
 
 TimerPeer::~TimerPeer() { timer_.attach(nullptr); }
 
 void TimerPeer::changed() {
-    const bool on = timer_.enabled() && timer_.interval() > 0;
-    if (!on) {
+    if (firing_) return;
+    const int interval = timer_.enabled() ? std::max(timer_.interval(), 0) : 0;
+    if (interval != interval_) {
+        interval_ = interval;
         qtimer_.stop();
-    } else if (!qtimer_.isActive() || qtimer_.interval() != timer_.interval()) {
-        qtimer_.start(timer_.interval());
+        if (interval == 0) return;
+        ticks_ = TimerTicks(std::uint32_t(interval));
+        ticks_.start(clock_.tickCount());
     }
+    if (interval_ > 0) arm();
+}
+
+void TimerPeer::tick() {
+    ticks_.delivered(clock_.tickCount());
+    firing_ = true;
+    link_.run([this] { timer_.fire(); });
+    firing_ = false;
+    changed();
+}
+
+void TimerPeer::arm() {
+    const std::uint32_t now = clock_.tickCount();
+    const std::uint32_t at = ticks_.next(now, timer_.sleepsUntil());
+    qtimer_.start(std::max(0, std::int32_t(at - now)));
 }
 
 }  // namespace plat::qt

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "platform/Components.h"
+#include "platform/Services.h"
+#include "platform/TimerTicks.h"
 #include "platform/qt/FormLink.h"
 
 namespace plat::qt {
@@ -95,15 +97,23 @@ private:
     int flashTime_;  // the desktop's
 };
 
+// A single shot armed for each tick that is delivered; the timer's clock tells the time.
 class TimerPeer : public Peer {
 public:
-    TimerPeer(Timer& timer, FormLink& link);
+    TimerPeer(Timer& timer, FormLink& link, Clock& clock);
     ~TimerPeer() override;
     void changed() override;
 
 private:
+    void tick();
+    void arm();
+
     Timer& timer_;
     FormLink& link_;
+    Clock& clock_;
+    int interval_ = 0;  // 0 while off
+    TimerTicks ticks_{1};
+    bool firing_ = false;
     QTimer qtimer_;
 };
 

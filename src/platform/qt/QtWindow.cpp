@@ -15,10 +15,12 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/Clip.h"
 #include "platform/Cpu.h"
+#include "platform/qt/Display.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -26,6 +28,7 @@ namespace plat::qt {
 QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
+    setWindowIconText(QStringLiteral("Velmoracle"));
     // The form's picture covers every pixel: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -38,6 +41,9 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
 
 namespace {
+
+// How long the window manager may take to activate the window before it counts as refused.
+constexpr int RefusedMs = 500;
 
 std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -209,13 +215,13 @@ void QtWindow::finish() {
     link_.end([this] { if (onClose) onClose(); });
 }
 
-void QtWindow::bringToFront() {
+void QtWindow::bringToFront(std::uint32_t time) {
     if (isMinimized()) showNormal();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    activateWindow();
-    if (windowHandle()) windowHandle()->requestActivate();
+    if (!activateAsOf(*this, time)) activateWindow();
+    QTimer::singleShot(RefusedMs, this, [this] { if (!isActiveWindow()) QApplication::alert(this); });
 }
 
 void QtWindow::previewKeysOf(QWidget* child) { child->installEventFilter(this); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include <QRegion>
@@ -37,8 +38,9 @@ public:
     void noteOrigin(QPoint origin) { origin_ = origin; }
     // Runs the close handler once; no event gets through afterwards.
     void finish();
-    // Restores, raises and activates the window (a second start asked for it).
-    void bringToFront();
+    // Restores, raises and activates the window: a later start asked for it, at the given X
+    // server time (0: unknown). Where the window manager refuses, the taskbar is asked to show it.
+    void bringToFront(std::uint32_t time);
     // Keys to the memo go to the window's key handler first.
     void previewKeysOf(QWidget* child);
 

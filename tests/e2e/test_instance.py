@@ -16,6 +16,8 @@ import test_desktop  # noqa: E402
 from test_desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 
 SETTLE = 1.5   # seconds in which a second window would have shown
+TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
+    os.path.dirname(os.path.abspath(test_desktop.PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
 
 
 class SingleInstanceTest(DesktopTest):
@@ -114,6 +116,58 @@ class SingleInstanceTest(DesktopTest):
         self.assertEnds(second, 0, bound=8)
         os.kill(first.pid, signal.SIGCONT)
         self.assertEqual(self.desktop.windows(), [wid])
+
+
+class SecondStartUnderEveryWindowManagerTest(unittest.TestCase):
+    """A person types in another program, then starts the toy again from it: the toy's window
+    comes to the front, also from minimised, whatever the window manager thinks of focus."""
+
+    def active(self, d):
+        out = d.run(["xdotool", "getactivewindow"]).stdout.strip()
+        return int(out) if out.isdigit() else None
+
+    def user_time(self, d, wid):
+        """The typist's last user time, on the window Qt keeps it on."""
+        out = d.run(["xprop", "-id", str(wid), "_NET_WM_USER_TIME_WINDOW"]).stdout
+        holder = out.rsplit("#", 1)[-1].strip() if "#" in out else str(wid)
+        out = d.run(["xprop", "-id", holder, "_NET_WM_USER_TIME"]).stdout
+        return int(out.rsplit("=", 1)[-1]) if "=" in out else None
+
+    def test_the_window_comes_forward_after_keys_to_another_program(self):
+        for wm in desktop.Desktop.WINDOW_MANAGERS:
+            d = desktop.Desktop(wm=wm).start()
+            self.addCleanup(d.stop)
+            for minimised in (False, True):
+                with self.subTest(wm=wm, minimised=minimised):
+                    session = desktop.Session(d, test_desktop.PROGRAM)
+                    self.addCleanup(session.close)
+                    first = session.start()
+                    wid = session.wait_window(test_desktop.START_BOUND)
+                    self.assertIsNotNone(wid)
+                    typist = subprocess.Popen([TYPIST], env=d.env(), stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
+                    self.addCleanup(desktop.end_process, typist)
+                    typed = desktop.wait_for(lambda: d.windows("^typist$"), test_desktop.START_BOUND)
+                    self.assertTrue(typed, "the typist's window did not show")
+                    twid = typed[0]
+                    if minimised:
+                        d.run(["xdotool", "windowminimize", str(wid)])
+                        self.assertTrue(desktop.wait_for(lambda: d.window_state(wid)[0] == "Iconic", 5))
+                    d.run(["xdotool", "windowactivate", str(twid)])
+                    self.assertTrue(desktop.wait_for(lambda: self.active(d) == twid, 5), "typist not active")
+                    before = self.user_time(d, twid)
+                    d.run(["xdotool", "key", "--delay", "20", "a", "b", "c"])
+                    self.assertTrue(desktop.wait_for(lambda: self.user_time(d, twid) != before, 5),
+                                    "the typist stamped no user time")
+                    second = session.start()
+                    self.assertEqual(second.wait(timeout=EXIT_BOUND), 0)
+                    shown = desktop.wait_for(lambda: self.active(d) == wid and d.window_state(wid)[0] == "Normal"
+                                             and "_NET_WM_STATE_HIDDEN" not in d.window_state(wid)[1], 5)
+                    self.assertTrue(shown, "active %s, toy %s in state %s" % (
+                        self.active(d), wid, d.window_state(wid)))
+                    self.assertIsNone(first.poll())
+                    desktop.end_process(typist)
+                    session.close()
 
 
 class NoDisplayTest(unittest.TestCase):

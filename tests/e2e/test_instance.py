@@ -3,6 +3,7 @@ when the runtime folder cannot be used and when the first copy is stopped; and a
 without a display says why in one line."""
 
 import os
+import resource
 import shutil
 import signal
 import socket
@@ -116,6 +117,84 @@ class SingleInstanceTest(DesktopTest):
         self.assertEnds(second, 0, bound=8)
         os.kill(first.pid, signal.SIGCONT)
         self.assertEqual(self.desktop.windows(), [wid])
+
+
+class HardEndsTest(DesktopTest):
+
+    def start_held(self, session, **popen):
+        """The program with the usual limit of 1,024 descriptors."""
+        def usual_limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (1024, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+        proc = subprocess.Popen([session.program], env=popen.pop("env", session.env()), cwd=session.root,
+                                preexec_fn=usual_limit, **popen)
+        session.procs.append(proc)
+        wid = session.wait_window(test_desktop.START_BOUND)
+        self.assertIsNotNone(wid)
+        return proc, wid
+
+    def assertSavesWithinASecond(self, session, proc):
+        proc.send_signal(signal.SIGTERM)
+        self.assertTrue(desktop.wait_for(lambda: os.path.exists(session.settings_file), 1.0),
+                        "no settings a second after the close")
+        self.assertEqual(proc.wait(timeout=EXIT_BOUND), 0)
+
+    def test_held_connections_and_a_flood_of_requests_hold_up_neither_a_raise_nor_a_close(self):
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, 4096), hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_NOFILE, (soft, hard))
+        session = self.new_session()
+        proc, wid = self.start_held(session, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(session.runtime, "velmoracle.socket")
+        held = []
+        self.addCleanup(lambda: [c.close() for c in held])
+        for _ in range(1100):
+            c = socket.socket(socket.AF_UNIX)
+            c.setblocking(False)
+            try:
+                c.connect(path)
+            except BlockingIOError:
+                pass
+            held.append(c)
+        flood = socket.socket(socket.AF_UNIX)
+        held.append(flood)
+        flood.connect(path)
+        flood.settimeout(5)
+        with self.assertRaises(OSError, msg="a megabyte of requests was read whole"):
+            flood.sendall(b"raise\n" * ((1 << 20) // 6 + 1))
+        # A person starts it again meanwhile: the window is raised, the second start ends.
+        self.desktop.run(["xdotool", "windowminimize", str(wid)])
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.window_state(wid)[0] == "Iconic", 5))
+        self.assertEnds(session.start(), 0)
+        self.assertTrue(desktop.wait_for(lambda: self.desktop.window_state(wid)[0] == "Normal", 5))
+        self.assertFalse(os.path.exists(session.settings_file))
+        self.assertSavesWithinASecond(session, proc)
+
+    def test_a_closed_pipe_for_output_and_sigpipe_end_nothing(self):
+        session = self.new_session()
+        env = session.env()
+        del env["XDG_RUNTIME_DIR"]  # something to warn about before any window
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            proc, wid = self.start_held(session, env=env, stdout=writer, stderr=writer)
+        finally:
+            os.close(writer)
+        os.kill(proc.pid, signal.SIGPIPE)
+        self.assertIsNone(desktop.wait_for(lambda: proc.poll(), SETTLE), "SIGPIPE ended it")
+        self.assertSavesWithinASecond(session, proc)
+
+    def test_the_settings_are_saved_when_the_x_server_goes(self):
+        d = desktop.Desktop().start()
+        self.addCleanup(d.stop)
+        session = desktop.Session(d, test_desktop.PROGRAM)
+        self.addCleanup(session.close)
+        proc = session.start()
+        self.assertIsNotNone(session.wait_window(test_desktop.START_BOUND))
+        self.assertFalse(os.path.exists(session.settings_file))
+        d.xvfb.kill()
+        self.assertEqual(proc.wait(timeout=EXIT_BOUND), 1)
+        self.assertIn("left", session.read_settings())
+        self.assertEqual(session.output().count("velmoracle:"), 0, session.output())
 
 
 class SecondStartUnderEveryWindowManagerTest(unittest.TestCase):

@@ -17,6 +17,7 @@ const std::vector<Target>& targets() {
         {"cursor", cursorRun, cursorSeeds},
         {"seen_cards", seenCardsRun, seenCardsSeeds},
         {"wish", wishRun, wishSeeds},
+        {"raise", raiseRun, raiseSeeds},
     };
     return all;
 }

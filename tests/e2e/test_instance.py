@@ -2,7 +2,10 @@
 when the runtime folder cannot be used and when the first copy is stopped; and a start
 without a display says why in one line."""
 
+import glob
+import itertools
 import os
+import pwd
 import resource
 import shutil
 import signal
@@ -19,6 +22,16 @@ from test_desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 SETTLE = 1.5   # seconds in which a second window would have shown
 TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
     os.path.dirname(os.path.abspath(test_desktop.PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
+
+
+def deep_folder(path, length):
+    """A folder whose path is `length` bytes long, in folders of 200 bytes."""
+    while len(path) + 201 < length:
+        path = os.path.join(path, "d" * 200)
+        os.mkdir(path, 0o700)
+    path = os.path.join(path, "e" * (length - len(path) - 1))
+    os.mkdir(path, 0o700)
+    return path
 
 
 class SingleInstanceTest(DesktopTest):
@@ -107,6 +120,73 @@ class SingleInstanceTest(DesktopTest):
                     self.assertIn("velmoracle.lock", os.listdir(folder(session)))
                 finally:
                     session.close()
+
+    def test_every_folder_that_fails_still_gives_one_window(self):
+        nobody = pwd.getpwnam("nobody")
+        as_nobody = ["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid, "--clear-groups"]
+
+        def others_temporary_folder(session, env):
+            del env["XDG_RUNTIME_DIR"]
+            taken = os.path.join(session.tmp, "velmoracle-%d" % os.getuid())
+            os.mkdir(taken, 0o700)
+            os.chown(taken, nobody.pw_uid, nobody.pw_gid)
+            return (), lambda: glob.glob(os.path.join(session.tmp, "velmoracle-%d-*" % os.getuid()))
+
+        def read_only_runtime_folder(session, env):
+            for d in (session.home, session.runtime, session.tmp):
+                os.chown(d, nobody.pw_uid, nobody.pw_gid)
+            os.chmod(session.root, 0o755)
+            os.chmod(session.bin, 0o777)
+            os.chmod(session.runtime, 0o500)
+            return as_nobody, lambda: [os.path.join(session.tmp, "velmoracle-%d" % nobody.pw_uid)]
+
+        def runtime_folder_without_a_free_inode(session, env):
+            full = session.path("full")
+            os.mkdir(full)
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "nr_inodes=8,mode=0700", "tmpfs", full], check=True)
+            self.addCleanup(subprocess.run, ["umount", "-l", full])
+            for n in itertools.count():
+                try:
+                    open(os.path.join(full, "f%d" % n), "w").close()
+                except OSError:
+                    break
+            env["XDG_RUNTIME_DIR"] = full
+            return (), lambda: [os.path.join(session.tmp, "velmoracle-%d" % os.getuid())]
+
+        def runtime_path_of_4085_bytes(session, env):
+            path = deep_folder(session.runtime, 4085)
+            env["XDG_RUNTIME_DIR"] = path
+            return (), lambda: [path]
+
+        for case in (others_temporary_folder, read_only_runtime_folder, runtime_folder_without_a_free_inode,
+                     runtime_path_of_4085_bytes):
+            with self.subTest(case.__name__):
+                session = self.new_session()
+                env = session.env()
+                prefix, folders = case(session, env)
+                first = session.start(prefix, env=env)
+                wid = session.wait_window(test_desktop.START_BOUND)
+                self.assertIsNotNone(wid, session.output())
+                self.assertEnds(session.start(prefix, env=env), 0)
+                desktop.wait_for(lambda: len(self.desktop.windows()) > 1, SETTLE)
+                self.assertEqual(self.desktop.windows(), [wid], "a second window, or a message")
+                self.assertIsNone(first.poll())
+                self.assertEqual(len(folders()), 1, folders())
+                self.assertIn("velmoracle.lock", os.listdir(folders()[0]))
+                self.assertEqual(os.stat(folders()[0]).st_mode & 0o777, 0o700)
+                desktop.end_process(first)
+                session.close()
+
+    def test_with_no_folder_to_be_had_the_one_copy_says_so(self):
+        session = self.new_session()
+        env = session.env()
+        del env["XDG_RUNTIME_DIR"]
+        env["TMPDIR"] = deep_folder(session.tmp, 4090)  # no name in it fits in a path
+        proc = session.start(env=env)
+        boxes = desktop.wait_for(lambda: (lambda w: w if len(w) == 2 else None)(self.desktop.windows()),
+                                 test_desktop.START_BOUND)
+        self.assertTrue(boxes, "no message beside the window: %s" % self.desktop.windows())
+        self.assertIsNone(proc.poll())
 
     def test_a_stopped_first_copy_does_not_hold_up_a_second_start(self):
         session = self.new_session()

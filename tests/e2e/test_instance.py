@@ -292,41 +292,67 @@ class SecondStartUnderEveryWindowManagerTest(unittest.TestCase):
         out = d.run(["xprop", "-id", holder, "_NET_WM_USER_TIME"]).stdout
         return int(out.rsplit("=", 1)[-1]) if "=" in out else None
 
+    def urgent(self, d, wid):
+        return "urgency hint bit is set" in d.run(["xprop", "-id", str(wid), "WM_HINTS"]).stdout
+
+    def scene(self, wm):
+        """The toy running, then a person typing in another program: (desktop, session, toy, its window)."""
+        d = desktop.Desktop(wm=wm).start()
+        self.addCleanup(d.stop)
+        session = desktop.Session(d, test_desktop.PROGRAM)
+        self.addCleanup(session.close)
+        first = session.start()
+        wid = session.wait_window(test_desktop.START_BOUND)
+        self.assertIsNotNone(wid)
+        typist = subprocess.Popen([TYPIST], env=d.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(desktop.end_process, typist)
+        typed = desktop.wait_for(lambda: d.windows("^typist$"), test_desktop.START_BOUND)
+        self.assertTrue(typed, "the typist's window did not show")
+        self.twid = typed[0]
+        return d, session, first, wid
+
+    def type_elsewhere(self, d):
+        d.run(["xdotool", "windowactivate", str(self.twid)])
+        self.assertTrue(desktop.wait_for(lambda: self.active(d) == self.twid, 5), "typist not active")
+        before = self.user_time(d, self.twid)
+        d.run(["xdotool", "key", "--delay", "20", "a", "b", "c"])
+        self.assertTrue(desktop.wait_for(lambda: self.user_time(d, self.twid) != before, 5),
+                        "the typist stamped no user time")
+
     def test_the_window_comes_forward_after_keys_to_another_program(self):
         for wm in desktop.Desktop.WINDOW_MANAGERS:
-            d = desktop.Desktop(wm=wm).start()
-            self.addCleanup(d.stop)
-            for minimised in (False, True):
-                with self.subTest(wm=wm, minimised=minimised):
-                    session = desktop.Session(d, test_desktop.PROGRAM)
-                    self.addCleanup(session.close)
-                    first = session.start()
-                    wid = session.wait_window(test_desktop.START_BOUND)
-                    self.assertIsNotNone(wid)
-                    typist = subprocess.Popen([TYPIST], env=d.env(), stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL)
-                    self.addCleanup(desktop.end_process, typist)
-                    typed = desktop.wait_for(lambda: d.windows("^typist$"), test_desktop.START_BOUND)
-                    self.assertTrue(typed, "the typist's window did not show")
-                    twid = typed[0]
-                    if minimised:
-                        d.run(["xdotool", "windowminimize", str(wid)])
-                        self.assertTrue(desktop.wait_for(lambda: d.window_state(wid)[0] == "Iconic", 5))
-                    d.run(["xdotool", "windowactivate", str(twid)])
-                    self.assertTrue(desktop.wait_for(lambda: self.active(d) == twid, 5), "typist not active")
-                    before = self.user_time(d, twid)
-                    d.run(["xdotool", "key", "--delay", "20", "a", "b", "c"])
-                    self.assertTrue(desktop.wait_for(lambda: self.user_time(d, twid) != before, 5),
-                                    "the typist stamped no user time")
-                    second = session.start()
-                    self.assertEqual(second.wait(timeout=EXIT_BOUND), 0)
-                    shown = desktop.wait_for(lambda: self.active(d) == wid and d.window_state(wid)[0] == "Normal"
-                                             and "_NET_WM_STATE_HIDDEN" not in d.window_state(wid)[1], 5)
-                    self.assertTrue(shown, "active %s, toy %s in state %s" % (
-                        self.active(d), wid, d.window_state(wid)))
-                    self.assertIsNone(first.poll())
-                    desktop.end_process(typist)
-                    session.close()
+            with self.subTest(wm=wm):
+                d, session, first, wid = self.scene(wm)
+                self.assertIn('"Velmoracle"', d.run(["xprop", "-id", str(wid), "_NET_WM_ICON_NAME"]).stdout)
+                for minimised in (False, True, False, True):
+                    with self.subTest(minimised=minimised):
+                        if minimised:
+                            d.run(["xdotool", "windowminimize", str(wid)])
+                            self.assertTrue(desktop.wait_for(lambda: d.window_state(wid)[0] == "Iconic", 5))
+                        self.type_elsewhere(d)
+                        self.assertEqual(session.start().wait(timeout=EXIT_BOUND), 0)
+                        shown = desktop.wait_for(
+                            lambda: self.active(d) == wid and d.window_state(wid)[0] == "Normal"
+                            and "_NET_WM_STATE_HIDDEN" not in d.window_state(wid)[1], 5)
+                        self.assertTrue(shown, "active %s, toy %s in state %s" % (
+                            self.active(d), wid, d.window_state(wid)))
+                        self.assertFalse(self.urgent(d, wid))
+                self.assertIsNone(first.poll())
+
+    def test_a_request_without_a_time_is_shown_in_the_taskbar_where_it_is_refused(self):
+        for wm in desktop.Desktop.WINDOW_MANAGERS:
+            with self.subTest(wm=wm):
+                d, session, first, wid = self.scene(wm)
+                self.type_elsewhere(d)
+                asking = socket.socket(socket.AF_UNIX)
+                asking.connect(os.path.join(session.runtime, "velmoracle.socket"))
+                asking.sendall(b"raise\n")
+                asking.close()
+                noticed = desktop.wait_for(lambda: self.active(d) == wid or self.urgent(d, wid), 5)
+                self.assertTrue(noticed, "neither active nor urgent")
+                # The person comes to it: the hint goes.
+                d.run(["xdotool", "windowactivate", str(wid)])
+                self.assertTrue(desktop.wait_for(lambda: self.active(d) == wid and not self.urgent(d, wid), 5))
 
 
 class NoDisplayTest(unittest.TestCase):

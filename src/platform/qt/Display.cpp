@@ -1,5 +1,6 @@
 #include "platform/qt/Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -114,6 +115,35 @@ bool activateAsOf(QWidget& window, std::uint32_t time) {
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
     return true;
+}
+
+bool activeOnDesktop(QWidget& window) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window.windowHandle()) return window.isActiveWindow();
+    const auto w = xcb_window_t(window.winId());
+    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    const auto active = geometry ? reply(xcb_get_property_reply(
+                                       c, xcb_get_property(c, 0, geometry->root, atom(c, "_NET_ACTIVE_WINDOW"),
+                                                           XCB_ATOM_WINDOW, 0, 1), nullptr))
+                                 : reply<xcb_get_property_reply_t>(nullptr);
+    if (!active || xcb_get_property_value_length(active.get()) != 4) return window.isActiveWindow();
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) == w;
+}
+
+void setUrgent(QWidget& window, bool on) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window.windowHandle()) return;
+    constexpr std::uint32_t UrgencyHint = 1u << 8;
+    const auto w = xcb_window_t(window.winId());
+    // WM_HINTS as Qt set it, the one flag changed.
+    std::uint32_t hints[9] = {};
+    const auto old = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
+    if (old && old->format == 32)
+        std::memcpy(hints, xcb_get_property_value(old.get()),
+                    std::min<std::size_t>(sizeof hints, std::size_t(xcb_get_property_value_length(old.get()))));
+    hints[0] = on ? hints[0] | UrgencyHint : hints[0] & ~UrgencyHint;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_flush(c);
 }
 
 bool displayLost() {

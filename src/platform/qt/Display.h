@@ -21,6 +21,12 @@ std::uint32_t serverTime();
 // idea of the time). False when this is not X11.
 bool activateAsOf(QWidget& window, std::uint32_t time);
 
+// Whether the window manager holds the window active (Qt's own idea where it says nothing).
+bool activeOnDesktop(QWidget& window);
+
+// Sets or clears the window's urgency hint, which a taskbar shows.
+void setUrgent(QWidget& window, bool on);
+
 // True when the display the program runs on has gone.
 bool displayLost();
 

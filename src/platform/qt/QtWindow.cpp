@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTimer>
 #include <QWindow>
 
 #include "platform/Clip.h"
@@ -24,6 +23,15 @@
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
+
+namespace {
+
+// The window manager is looked at this often after a raise; when it has not made the window
+// active after so many looks, it refused.
+constexpr int LookMs = 100;
+constexpr int RefusedLooks = 5;
+
+}  // namespace
 
 QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -36,14 +44,13 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     // The X window exists from the start, so that start-up and later changes set its
     // outline and stacking the same way.
     create();
+    activation_.setInterval(LookMs);
+    connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
 }
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
 
 namespace {
-
-// How long the window manager may take to activate the window before it counts as refused.
-constexpr int RefusedMs = 500;
 
 std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -221,7 +228,20 @@ void QtWindow::bringToFront(std::uint32_t time) {
     show();
     raise();
     if (!activateAsOf(*this, time)) activateWindow();
-    QTimer::singleShot(RefusedMs, this, [this] { if (!isActiveWindow()) QApplication::alert(this); });
+    looks_ = 0;
+    activation_.start();
+}
+
+// Refused, the window is marked urgent until the user comes to it.
+void QtWindow::lookAtActivation() {
+    if (activeOnDesktop(*this)) {
+        if (urgent_) setUrgent(*this, false);
+        urgent_ = false;
+        activation_.stop();
+    } else if (!urgent_ && ++looks_ >= RefusedLooks) {
+        setUrgent(*this, true);
+        urgent_ = true;
+    }
 }
 
 void QtWindow::previewKeysOf(QWidget* child) { child->installEventFilter(this); }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Bitmap.h"
@@ -65,6 +66,7 @@ private:
     bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
     void flushDrawn();
     void previewKey(const QKeyEvent& e);
+    void lookAtActivation();
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
@@ -74,6 +76,9 @@ private:
     QPoint origin_;
     bool positioned_ = false;
     bool stayOnTop_ = false;
+    QTimer activation_;  // after a raise: looks whether the window manager made the window active
+    int looks_ = 0;
+    bool urgent_ = false;
 };
 
 }  // namespace plat::qt

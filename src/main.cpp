@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
         return 1;
     }
+    // Qt takes the launcher's startup id out of the environment as it starts.
+    const std::string startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID").toStdString();
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
@@ -125,10 +127,7 @@ int main(int argc, char** argv) {
     messages.setParent(&window);
 
     plat::qt::SingleInstance instance;
-    if (instance.handedOver([] {
-            return plat::RaiseRequest{plat::qt::serverTime(), qEnvironmentVariable("DESKTOP_STARTUP_ID").toStdString()};
-        }))
-        return 0;
+    if (instance.handedOver([&startupId] { return plat::RaiseRequest{plat::qt::serverTime(), startupId}; })) return 0;
     instance.listen([&window](const plat::RaiseRequest& request) { window.bringToFront(request.when()); });
     // The end of a session closes the window as its close button does, once start-up is over.
     bool endAsked = false;

@@ -43,14 +43,13 @@ std::optional<RaiseRequest> parse(std::string_view line) {
 
 // A launcher's startup id ends in "_TIME" and the X server time of the click that started it.
 std::uint32_t RaiseRequest::when() const {
-    if (time) return time;
     const std::size_t at = startupId.rfind("_TIME");
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos) return time;
     const char* digits = startupId.data() + at + 5;
     const char* end = startupId.data() + startupId.size();
     std::uint32_t stamped = 0;
     const auto [last, error] = std::from_chars(digits, end, stamped);
-    return error == std::errc() && last == end ? stamped : 0;
+    return error == std::errc() && last == end && stamped ? stamped : time;
 }
 
 std::string requestLine(const RaiseRequest& request) {

@@ -14,7 +14,8 @@ struct RaiseRequest {
     std::uint32_t time = 0;  // 0: unknown
     std::string startupId;
 
-    // The time the start was asked for: its own, else the one its startup id carries.
+    // The time the start was asked for: the one its startup id carries (a launcher's click),
+    // else its own.
     std::uint32_t when() const;
     bool operator==(const RaiseRequest&) const = default;
 };

@@ -339,20 +339,33 @@ class SecondStartUnderEveryWindowManagerTest(unittest.TestCase):
                         self.assertFalse(self.urgent(d, wid))
                 self.assertIsNone(first.poll())
 
-    def test_a_request_without_a_time_is_shown_in_the_taskbar_where_it_is_refused(self):
+    def test_a_raise_from_before_the_keys_is_shown_in_the_taskbar_where_it_is_refused(self):
+        def without_a_time(session):
+            asking = socket.socket(socket.AF_UNIX)
+            asking.connect(os.path.join(session.runtime, "velmoracle.socket"))
+            asking.sendall(b"raise\n")
+            asking.close()
+
+        def from_a_click_before_the_keys(session):
+            env = session.env()
+            env["DESKTOP_STARTUP_ID"] = "launcher-1_TIME1"
+            self.assertEqual(session.start(env=env).wait(timeout=EXIT_BOUND), 0)
+
         for wm in desktop.Desktop.WINDOW_MANAGERS:
-            with self.subTest(wm=wm):
-                d, session, first, wid = self.scene(wm)
-                self.type_elsewhere(d)
-                asking = socket.socket(socket.AF_UNIX)
-                asking.connect(os.path.join(session.runtime, "velmoracle.socket"))
-                asking.sendall(b"raise\n")
-                asking.close()
-                noticed = desktop.wait_for(lambda: self.active(d) == wid or self.urgent(d, wid), 5)
-                self.assertTrue(noticed, "neither active nor urgent")
-                # The person comes to it: the hint goes.
-                d.run(["xdotool", "windowactivate", str(wid)])
-                self.assertTrue(desktop.wait_for(lambda: self.active(d) == wid and not self.urgent(d, wid), 5))
+            d, session, first, wid = self.scene(wm)
+            for ask in (without_a_time, from_a_click_before_the_keys):
+                with self.subTest(wm=wm, request=ask.__name__):
+                    self.type_elsewhere(d)
+                    ask(session)
+                    if wm == "mutter":  # it weighs the time against the typist's keys
+                        noticed = desktop.wait_for(lambda: self.urgent(d, wid), 5)
+                        self.assertEqual(self.active(d), self.twid)
+                    else:
+                        noticed = desktop.wait_for(lambda: self.active(d) == wid or self.urgent(d, wid), 5)
+                    self.assertTrue(noticed, "neither active nor urgent")
+                    # The person comes to it: the hint goes.
+                    d.run(["xdotool", "windowactivate", str(wid)])
+                    self.assertTrue(desktop.wait_for(lambda: self.active(d) == wid and not self.urgent(d, wid), 5))
 
 
 class NoDisplayTest(unittest.TestCase):

@@ -81,19 +81,22 @@ TEST(RaiseRequest, ALineReadsBackAsItsRequest) {
     EXPECT_EQ(plat::requestLine({3, "two words"}), "raise time=3\n");
 }
 
-TEST(RaiseRequest, TheTimeIsTheStartsOwnElseTheOneItsStartupIdCarries) {
+TEST(RaiseRequest, TheTimeIsTheOneTheStartupIdCarriesElseTheStartsOwn) {
     struct Case {
         RaiseRequest request;
         std::uint32_t when;
     };
     const Case cases[] = {
         {{0, ""}, 0},
-        {{12, "app-1_TIME34"}, 12},
+        {{12, ""}, 12},
+        {{12, "app-1"}, 12},
+        {{12, "app-1_TIME34"}, 34},
         {{0, "app-1_TIME34"}, 34},
         {{0, "xfce_TIME1_TIME77"}, 77},
-        {{0, "app_TIME"}, 0},
-        {{0, "app_TIME3x"}, 0},
-        {{0, "app-4294967296_TIME99999999999"}, 0},
+        {{12, "app_TIME"}, 12},
+        {{12, "app_TIME0"}, 12},
+        {{12, "app_TIME3x"}, 12},
+        {{12, "app-4294967296_TIME99999999999"}, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.startupId);

@@ -59,7 +59,7 @@ void RaiseListener::watch() {
             }
         }
         if (dropped) pausedUntil_.reset();
-        if ((watched[0].revents & POLLIN) || (pausedUntil_ && !paused)) acceptWaiting();
+        if (watched[0].revents & POLLIN) acceptWaiting();
     }
 }
 

@@ -117,7 +117,10 @@ bool SingleInstance::handedOver(const std::function<RaiseRequest()>& request) {
     std::string line;
     while (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return false;
+        if (errno != EWOULDBLOCK) {
+            lock_ = Fd();  // a lock the folder cannot hold: this copy cannot know of another
+            return false;
+        }
         if (line.empty()) line = requestLine(request());
         if (sendWithin(socketPath(), line, AnswerMs)) return true;
         // The holder is still starting: it listens once its window is on the way.

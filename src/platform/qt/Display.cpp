@@ -36,6 +36,11 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w) {
+    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 std::function<void()>& lastBeforeExit() {
     static std::function<void()> last;
     return last;
@@ -100,8 +105,8 @@ bool activateAsOf(QWidget& window, std::uint32_t time) {
         return true;
     }
     const auto w = xcb_window_t(window.winId());
-    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-    if (!geometry) return false;
+    const xcb_window_t root = rootOf(c, w);
+    if (root == XCB_WINDOW_NONE) return false;
     // With the time of the start that asked: the window manager weighs it against the last
     // key or click it saw.
     xcb_client_message_event_t event {};
@@ -111,7 +116,7 @@ bool activateAsOf(QWidget& window, std::uint32_t time) {
     event.type = atom(c, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;  // from an application
     event.data.data32[1] = time;
-    xcb_send_event(c, 0, geometry->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
     return true;
@@ -121,11 +126,8 @@ bool activeOnDesktop(QWidget& window) {
     xcb_connection_t* c = qtConnection();
     if (!c || !window.windowHandle()) return window.isActiveWindow();
     const auto w = xcb_window_t(window.winId());
-    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-    const auto active = geometry ? reply(xcb_get_property_reply(
-                                       c, xcb_get_property(c, 0, geometry->root, atom(c, "_NET_ACTIVE_WINDOW"),
-                                                           XCB_ATOM_WINDOW, 0, 1), nullptr))
-                                 : reply<xcb_get_property_reply_t>(nullptr);
+    const auto active = reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootOf(c, w), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!active || xcb_get_property_value_length(active.get()) != 4) return window.isActiveWindow();
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) == w;
 }
@@ -137,7 +139,8 @@ void setUrgent(QWidget& window, bool on) {
     const auto w = xcb_window_t(window.winId());
     // WM_HINTS as Qt set it, the one flag changed.
     std::uint32_t hints[9] = {};
-    const auto old = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
+    const auto old =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
     if (old && old->format == 32)
         std::memcpy(hints, xcb_get_property_value(old.get()),
                     std::min<std::size_t>(sizeof hints, std::size_t(xcb_get_property_value_length(old.get()))));

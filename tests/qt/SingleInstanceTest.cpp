@@ -51,7 +51,9 @@ public:
     }
     ~Client() { close(); }
     bool connected() const { return connected_; }
-    void write(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void write(const std::string& bytes) {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
     // Writes until the other end takes no more for now; what it took.
     std::size_t flood(const std::string& bytes) {
         std::size_t sent = 0;
@@ -129,7 +131,7 @@ TEST_F(SingleInstanceTest, OnlyAWholeRequestRaisesAndEveryConnectionIsClosedWhen
         ASSERT_TRUE(client.connected());
         ASSERT_TRUE(Settle([&] { return OpenCount() == idle + 2; }));  // taken by the first copy
         for (const std::string& bytes : c.writes) {
-            client.write(bytes);
+            client.flood(bytes);  // the listener may have stopped reading
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         client.close();

@@ -17,6 +17,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import test_desktop  # noqa: E402
+import xgrab  # noqa: E402
+from test_mascot import MASCOT  # noqa: E402
 from test_desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 
 SETTLE = 1.5   # seconds in which a second window would have shown
@@ -241,6 +243,13 @@ class HardEndsTest(DesktopTest):
         flood.settimeout(5)
         with self.assertRaises(OSError, msg="a megabyte of requests was read whole"):
             flood.sendall(b"raise\n" * ((1 << 20) // 6 + 1))
+        # The mascot goes on moving.
+        grabber = xgrab.Grabber(self.desktop.display)
+        self.addCleanup(grabber.close)
+        seen = [grabber.grab(wid, *MASCOT)]
+        moved = lambda: (seen.append(grabber.grab(wid, *MASCOT)) or
+                         len({s.tobytes() for s in seen}) >= 3)
+        self.assertTrue(desktop.wait_for(moved, 5), "the window stopped drawing")
         # A person starts it again meanwhile: the window is raised, the second start ends.
         self.desktop.run(["xdotool", "windowminimize", str(wid)])
         self.assertTrue(desktop.wait_for(lambda: self.desktop.window_state(wid)[0] == "Iconic", 5))

@@ -29,7 +29,7 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 // A folder that only this user can reach: ours, a real folder, mode 0700. Looked at through
 // the descriptor it is then used by, so it cannot be swapped in between.
 Fd openPrivateFolder(const QString& path) {
-    Fd fd(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd fd(::open(encoded(path).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!fd || fstat(fd.get(), &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) return {};
     return fd;

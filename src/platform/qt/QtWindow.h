@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Bitmap.h"
@@ -37,8 +39,9 @@ public:
     void noteOrigin(QPoint origin) { origin_ = origin; }
     // Runs the close handler once; no event gets through afterwards.
     void finish();
-    // Restores, raises and activates the window (a second start asked for it).
-    void bringToFront();
+    // Restores, raises and activates the window: a later start asked for it, at the given X
+    // server time (0: unknown). Where the window manager refuses, the taskbar is asked to show it.
+    void bringToFront(std::uint32_t time);
     // Keys to the memo go to the window's key handler first.
     void previewKeysOf(QWidget* child);
 
@@ -63,6 +66,7 @@ private:
     bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
     void flushDrawn();
     void previewKey(const QKeyEvent& e);
+    void lookAtActivation();
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
@@ -72,6 +76,9 @@ private:
     QPoint origin_;
     bool positioned_ = false;
     bool stayOnTop_ = false;
+    QTimer activation_;  // after a raise: looks whether the window manager made the window active
+    int looks_ = 0;
+    bool urgent_ = false;
 };
 
 }  // namespace plat::qt

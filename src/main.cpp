@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -80,6 +81,13 @@ QIcon iconFrom(const plat::ResourceTable& resources) {
     return icon;
 }
 
+std::string aloneMessage(const QString& folders) {
+    return QStringLiteral("ほかに起動している Velmoracle を確かめられませんでした。確かめに使うフォルダー（%1）を"
+                          "作れないか、ほかのユーザーのものです。もう一つ起動すると、後から終わった方の設定が残ります。")
+        .arg(folders)
+        .toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,12 +95,16 @@ int main(int argc, char** argv) {
     // maps blocks from to that of the first large block freed, and the pictures decoded after it
     // would stay in the heap once freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A closed pipe on standard output or error is no reason to end: a write there fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     plat::qt::preferX11();
     if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
         return 1;
     }
+    // Qt takes the launcher's startup id out of the environment as it starts.
+    const std::string startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID").toStdString();
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::FontConfigWarmUp fontConfig;
@@ -122,8 +134,8 @@ int main(int argc, char** argv) {
     messages.setParent(&window);
 
     plat::qt::SingleInstance instance;
-    if (instance.handedOver()) return 0;
-    instance.listen([&window] { window.bringToFront(); });
+    if (instance.handedOver([&startupId] { return plat::RaiseRequest{plat::qt::serverTime(), startupId}; })) return 0;
+    instance.listen([&window](const plat::RaiseRequest& request) { window.bringToFront(request.when()); });
     // The end of a session closes the window as its close button does, once start-up is over.
     bool endAsked = false;
     plat::qt::EndSignals ends([&] {
@@ -173,6 +185,10 @@ int main(int argc, char** argv) {
             resources.releasePages();
         });
         if (endAsked) window.close();
+        if (const QString folders = instance.unusable(); !folders.isEmpty())
+            QTimer::singleShot(0, &window, [&messages, folders] { messages.show(aloneMessage(folders)); });
+        // The settings are saved also when the display goes.
+        plat::qt::DisplayLossGuard saveFirst([&window] { window.finish(); });
 
         const int status = app.exec();
         window.finish();

@@ -4,10 +4,16 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -15,9 +21,11 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "Settle.h"
+#include "platform/qt/RaiseListener.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace {
@@ -43,7 +51,17 @@ public:
     }
     ~Client() { close(); }
     bool connected() const { return connected_; }
-    void write(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void write(const std::string& bytes) {
+        ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Writes until the other end takes no more for now; what it took.
+    std::size_t flood(const std::string& bytes) {
+        std::size_t sent = 0;
+        for (ssize_t n; sent < bytes.size() &&
+                        (n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT)) > 0;)
+            sent += std::size_t(n);
+        return sent;
+    }
     void close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
@@ -63,6 +81,7 @@ protected:
     std::vector<int> fdsBefore;
     std::unique_ptr<plat::qt::SingleInstance> first;
     int raises = 0;
+    plat::RaiseRequest lastRequest;
 
     void SetUp() override {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
@@ -78,7 +97,10 @@ protected:
     void StartFirst() {
         first = std::make_unique<plat::qt::SingleInstance>();
         ASSERT_FALSE(first->handedOver());
-        first->listen([this] { ++raises; });
+        first->listen([this](const plat::RaiseRequest& request) {
+            ++raises;
+            lastRequest = request;
+        });
     }
 
     std::size_t OpenCount() { return OpenFds().size(); }
@@ -92,11 +114,12 @@ TEST_F(SingleInstanceTest, OnlyAWholeRequestRaisesAndEveryConnectionIsClosedWhen
     };
     const Case cases[] = {
         {"a whole request", {"raise\n"}, 1},
-        {"a request in two writes", {"ra", "ise\n"}, 1},
+        {"a request in two writes", {"ra", "ise time=5\n"}, 1},
         {"a request cut short", {"rai"}, 0},
         {"a request without its end of line", {"raise"}, 0},
         {"another word", {"lower\n"}, 0},
-        {"a request split after a long run of other bytes", {std::string(5000, 'x') + "ra", "ise\n"}, 1},
+        {"a request split after a line of other bytes", {std::string(400, 'x') + "\nra", "ise\n"}, 1},
+        {"requests beyond what a connection may send", {std::string(5000, 'x'), "raise\n"}, 0},
         {"nothing at all", {}, 0},
     };
     StartFirst();
@@ -108,7 +131,7 @@ TEST_F(SingleInstanceTest, OnlyAWholeRequestRaisesAndEveryConnectionIsClosedWhen
         ASSERT_TRUE(client.connected());
         ASSERT_TRUE(Settle([&] { return OpenCount() == idle + 2; }));  // taken by the first copy
         for (const std::string& bytes : c.writes) {
-            client.write(bytes);
+            client.flood(bytes);  // the listener may have stopped reading
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         client.close();
@@ -134,7 +157,7 @@ TEST_F(SingleInstanceTest, ARaiseIsCalledOnTheEventLoopsThread) {
     first = std::make_unique<plat::qt::SingleInstance>();
     ASSERT_FALSE(first->handedOver());
     std::thread::id calledOn;
-    first->listen([&] {
+    first->listen([&](const plat::RaiseRequest&) {
         calledOn = std::this_thread::get_id();
         ++raises;
     });
@@ -160,7 +183,7 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverThroughASocketOnlyTheUserCanUse) 
 
     // Programs started from here (the browser, the wallpaper setter) inherit none of it.
     Client silent(socketPath);
-    ASSERT_TRUE(Settle([&] { return OpenFds().size() == fdsBefore.size() + 4; }));  // lock, listener, both ends
+    ASSERT_TRUE(Settle([&] { return OpenFds().size() == fdsBefore.size() + 7; }));  // both copies' folder and lock, listener, both ends
     for (int fd : OpenFds()) {
         if (std::find(fdsBefore.begin(), fdsBefore.end(), fd) != fdsBefore.end()) continue;
         EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
@@ -168,6 +191,138 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverThroughASocketOnlyTheUserCanUse) 
 
     first.reset();
     EXPECT_NE(access(socketPath.c_str(), F_OK), 0) << "the socket outlived its copy";
+}
+
+TEST_F(SingleInstanceTest, AnyNumberOfRequestsComeToOneRaiseWithTheLatest) {
+    StartFirst();
+    const std::size_t idle = OpenCount();
+    {
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 100; ++i) {
+            clients.push_back(std::make_unique<Client>(socketPath));
+            clients.back()->write("raise time=3\n");
+        }
+        // A megabyte of requests on one connection: only its first few kilobytes are read.
+        Client flooding(socketPath);
+        std::string flood;
+        while (flood.size() < (1 << 20)) flood += "raise time=9\n";
+        EXPECT_LT(flooding.flood(flood), flood.size()) << "the listener read a whole megabyte";
+        // The event loop busy meanwhile, as with a long handler.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(Settle([&] { return OpenCount() == idle; })) << "a connection was kept open";
+    EXPECT_EQ(raises, 1);
+    EXPECT_TRUE(lastRequest.time == 3 || lastRequest.time == 9) << lastRequest.time;
+}
+
+TEST_F(SingleInstanceTest, SilentConnectionsBeyondTheBoundMakeRoomForANewOne) {
+    StartFirst();
+    const std::size_t idle = OpenCount();
+    constexpr std::size_t silent = plat::qt::RaiseListener::MaxConnections * 3;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (std::size_t i = 0; i < silent; ++i) clients.push_back(std::make_unique<Client>(socketPath));
+    Client asking(socketPath);
+    asking.write("raise\n");
+    EXPECT_TRUE(Settle([&] { return raises == 1; }));
+    // The clients' own descriptors, and at most the bound of the listener's.
+    EXPECT_LE(OpenCount(), idle + silent + 1 + plat::qt::RaiseListener::MaxConnections);
+}
+
+TEST_F(SingleInstanceTest, WithNoDescriptorLeftTheListenerRestsAndTakesConnectionsOnceOneIsFree) {
+    StartFirst();
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // One descriptor left: the client's own. The listener cannot take its connection.
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = OpenCount() + 1;
+    const auto usedBefore = std::clock();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    Client asking(socketPath);
+    const bool connected = asking.connected();
+    if (connected) asking.write("raise\n");
+    // Half a second of nothing to be had: no connection can be taken meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double used = double(std::clock() - usedBefore) / CLOCKS_PER_SEC;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(connected);
+    // A listener trying to accept all the while would have used a core for the whole wait.
+    EXPECT_LT(used, 0.25);
+    EXPECT_TRUE(Settle([&] { return raises == 1; })) << "the listener did not take connections again";
+}
+
+// Each copy with the same surroundings; the first is the one copy, the second hands over to it.
+class FolderChoiceTest : public SingleInstanceTest {
+protected:
+    QTemporaryDir tmp;
+    QByteArray savedTmp = qgetenv("TMPDIR");
+
+    void SetUp() override {
+        SingleInstanceTest::SetUp();
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        SingleInstanceTest::TearDown();
+        qputenv("TMPDIR", savedTmp);
+        for (const std::string& top : deepIn) EXPECT_EQ(std::system(("rm -rf '" + top + "'").c_str()), 0);
+    }
+    // A folder whose path is `length` bytes long, in folders of 200 bytes.
+    std::string DeepFolder(std::string path, std::size_t length) {
+        deepIn.push_back(path + "/" + std::string(200, 'd'));
+        while (path.size() + 201 < length) mkdir((path += "/" + std::string(200, 'd')).c_str(), 0700);
+        mkdir((path += "/" + std::string(length - path.size() - 1, 'e')).c_str(), 0700);
+        EXPECT_EQ(path.size(), length);
+        return path;
+    }
+    std::vector<std::string> deepIn;  // removed by a tool that takes paths of any depth
+
+    std::string tmpPath(const std::string& name) { return tmp.path().toStdString() + "/" + name; }
+    std::string ownName() { return "velmoracle-" + std::to_string(getuid()); }
+
+    void ExpectOneCopy() {
+        first = std::make_unique<plat::qt::SingleInstance>();
+        ASSERT_TRUE(first->unusable().isEmpty()) << first->unusable().toStdString();
+        ASSERT_FALSE(first->handedOver());
+        first->listen([this](const plat::RaiseRequest&) { ++raises; });
+        plat::qt::SingleInstance second;
+        EXPECT_TRUE(second.handedOver());
+        EXPECT_TRUE(Settle([&] { return raises == 1; }));
+    }
+};
+
+TEST_F(FolderChoiceTest, AFolderOfAnyLengthHoldsTheLockAndTheSocket) {
+    const std::string path = DeepFolder(runtime.path().toStdString(), 4085);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path));
+    ExpectOneCopy();
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty()) << "the runtime folder was passed over";
+}
+
+TEST_F(FolderChoiceTest, ATemporaryFolderTakenByAnotherUserIsPassedOverForOneOfOurOwn) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    // The usual name, and the first in name order with a random part: someone else's, a link
+    // to a folder of ours and a folder of ours open to all.
+    ASSERT_EQ(mkdir(tmpPath(ownName()).c_str(), 0700), 0);
+    ASSERT_EQ(chown(tmpPath(ownName()).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(mkdir(tmpPath(ownName() + "-0").c_str(), 0700), 0);
+    ASSERT_EQ(chown(tmpPath(ownName() + "-0").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(symlink(runtime.path().toStdString().c_str(), tmpPath(ownName() + "-1").c_str()), 0);
+    ASSERT_EQ(mkdir(tmpPath(ownName() + "-2").c_str(), 0755), 0);
+    ExpectOneCopy();
+    for (const char* planted : {"", "-0", "-2"}) {
+        SCOPED_TRACE(planted);
+        EXPECT_TRUE(QDir(QString::fromStdString(tmpPath(ownName() + planted))).isEmpty());
+    }
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "the link was followed";
+}
+
+TEST_F(FolderChoiceTest, WithNoFolderToBeHadTheCopySaysSoAndRunsAlone) {
+    qunsetenv("XDG_RUNTIME_DIR");
+    // No name in it fits in a path.
+    const std::string deep = DeepFolder(tmp.path().toStdString(), 4090);
+    qputenv("TMPDIR", QByteArray::fromStdString(deep));
+    plat::qt::SingleInstance alone;
+    EXPECT_FALSE(alone.handedOver());
+    EXPECT_TRUE(alone.unusable().endsWith(QStringLiteral("/velmoracle-%1").arg(getuid())))
+        << alone.unusable().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/qt/Display.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include <sys/socket.h>
 #include <xcb/xcb.h>
@@ -8,8 +12,42 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 
 namespace plat::qt {
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> reply(T* raw) {
+    return Reply<T>(raw, &std::free);
+}
+
+xcb_connection_t* qtConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w) {
+    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::function<void()>& lastBeforeExit() {
+    static std::function<void()> last;
+    return last;
+}
+
+}  // namespace
 
 void preferX11() {
     // A Wayland client can neither place nor drag its own window.
@@ -44,5 +82,99 @@ std::string displayProblem() {
     if (failed) return std::string("cannot open the X display \"") + display + "\"";
     return {};
 }
+
+// The server stamps every property change: one on a window of our own, unseen, tells its time.
+std::uint32_t serverTime() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return 0;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display, &screenNumber);
+    std::uint32_t time = 0;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!xcb_connection_has_error(c) && screens.rem) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, w, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* raw = xcb_wait_for_event(c)) {
+            const auto event = reply(raw);
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                time = reinterpret_cast<xcb_property_notify_event_t*>(raw)->time;
+                break;
+            }
+        }
+    }
+    xcb_disconnect(c);
+    return time;
+}
+
+bool activateAsOf(QWidget& window, std::uint32_t time) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window.windowHandle()) return false;
+    if (!time) {
+        window.windowHandle()->requestActivate();
+        return true;
+    }
+    const auto w = xcb_window_t(window.winId());
+    const xcb_window_t root = rootOf(c, w);
+    if (root == XCB_WINDOW_NONE) return false;
+    // With the time of the start that asked: the window manager weighs it against the last
+    // key or click it saw.
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = time;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}
+
+bool activeOnDesktop(QWidget& window) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window.windowHandle()) return window.isActiveWindow();
+    const auto w = xcb_window_t(window.winId());
+    const auto active = reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootOf(c, w), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!active || xcb_get_property_value_length(active.get()) != 4) return window.isActiveWindow();
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) == w;
+}
+
+void setUrgent(QWidget& window, bool on) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window.windowHandle()) return;
+    constexpr std::uint32_t UrgencyHint = 1u << 8;
+    const auto w = xcb_window_t(window.winId());
+    // WM_HINTS as Qt set it, the one flag changed.
+    std::uint32_t hints[9] = {};
+    const auto old =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
+    if (old && old->format == 32)
+        std::memcpy(hints, xcb_get_property_value(old.get()),
+                    std::min<std::size_t>(sizeof hints, std::size_t(xcb_get_property_value_length(old.get()))));
+    hints[0] = on ? hints[0] | UrgencyHint : hints[0] & ~UrgencyHint;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    xcb_flush(c);
+}
+
+bool displayLost() {
+    xcb_connection_t* c = qtConnection();
+    return c && xcb_connection_has_error(c);
+}
+
+DisplayLossGuard::DisplayLossGuard(std::function<void()> last) {
+    static const bool registered = std::atexit([] {
+        if (auto last = std::exchange(lastBeforeExit(), nullptr)) last();
+    }) == 0;
+    if (registered) lastBeforeExit() = std::move(last);
+}
+
+DisplayLossGuard::~DisplayLossGuard() { lastBeforeExit() = nullptr; }
 
 }  // namespace plat::qt

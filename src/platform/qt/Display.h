@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace plat::qt {
 
@@ -11,5 +15,32 @@ void widenXConnection();
 
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
+
+// The X server's time now, 0 when there is no X display: a start's proof that it came after
+// the keys and clicks the window manager has seen so far.
+std::uint32_t serverTime();
+
+// Asks the window manager to activate the window as of the given X server time (0: Qt's own
+// idea of the time). False when this is not X11.
+bool activateAsOf(QWidget& window, std::uint32_t time);
+
+// Whether the window manager holds the window active (Qt's own idea where it says nothing).
+bool activeOnDesktop(QWidget& window);
+
+// Sets or clears the window's urgency hint, which a taskbar shows.
+void setUrgent(QWidget& window, bool on);
+
+// True when the display the program runs on has gone.
+bool displayLost();
+
+// Qt ends the process with exit() when the X connection breaks. While one of these lives,
+// that exit first calls `last`.
+class DisplayLossGuard {
+public:
+    explicit DisplayLossGuard(std::function<void()> last);
+    ~DisplayLossGuard();
+    DisplayLossGuard(const DisplayLossGuard&) = delete;
+    DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;
+};
 
 }  // namespace plat::qt

@@ -16,15 +16,26 @@
 
 #include "platform/Clip.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/Display.h"
 #include "platform/qt/Peers.h"
 #include "platform/qt/PixelRows.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
 
+namespace {
+
+// The window manager is looked at this often after a raise; when it has not made the window
+// active after so many looks, it refused.
+constexpr int LookMs = 100;
+constexpr int RefusedLooks = 5;
+
+}  // namespace
+
 QtWindow::QtWindow(FormLink& link) : link_(link) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
+    setWindowIconText(QStringLiteral("Velmoracle"));
     // The form's picture covers every pixel: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -32,6 +43,8 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     // The X window exists from the start, so that start-up and later changes set its
     // outline and stacking the same way.
     create();
+    activation_.setInterval(LookMs);
+    connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
 }
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
@@ -153,13 +166,26 @@ void QtWindow::finish() {
     link_.end([this] { if (onClose) onClose(); });
 }
 
-void QtWindow::bringToFront() {
+void QtWindow::bringToFront(std::uint32_t time) {
     if (isMinimized()) showNormal();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    activateWindow();
-    if (windowHandle()) windowHandle()->requestActivate();
+    if (!activateAsOf(*this, time)) activateWindow();
+    looks_ = 0;
+    activation_.start();
+}
+
+// Refused, the window is marked urgent until the user comes to it.
+void QtWindow::lookAtActivation() {
+    if (activeOnDesktop(*this)) {
+        if (urgent_) setUrgent(*this, false);
+        urgent_ = false;
+        activation_.stop();
+    } else if (!urgent_ && ++looks_ >= RefusedLooks) {
+        setUrgent(*this, true);
+        urgent_ = true;
+    }
 }
 
 void QtWindow::announce(const std::string& text) {

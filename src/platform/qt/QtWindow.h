@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Bitmap.h"
@@ -45,8 +47,9 @@ public:
     void noteOrigin(QPoint origin) { origin_ = origin; }
     // Runs the close handler once; no event gets through afterwards.
     void finish();
-    // Restores, raises and activates the window (a second start asked for it).
-    void bringToFront();
+    // Restores, raises and activates the window: a later start asked for it, at the given X
+    // server time (0: unknown). Where the window manager refuses, the taskbar is asked to show it.
+    void bringToFront(std::uint32_t time);
     // Keys to the memo go to the window's key handler first.
     void previewKeysOf(QWidget* child);
 
@@ -74,6 +77,7 @@ private:
     void flushDrawn();
     // True when the form took the key.
     bool previewKey(const QKeyEvent& e);
+    void lookAtActivation();
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
@@ -84,6 +88,9 @@ private:
     bool positioned_ = false;
     bool stayOnTop_ = false;
     QString announcement_;
+    QTimer activation_;  // after a raise: looks whether the window manager made the window active
+    int looks_ = 0;
+    bool urgent_ = false;
 };
 
 }  // namespace plat::qt

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <string_view>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,11 +13,14 @@ namespace plat::qt {
 
 namespace {
 
-constexpr std::string_view Request = "raise\n";
+// How long accepting rests when the process has no descriptor left.
+constexpr auto ExhaustedPause = std::chrono::milliseconds(100);
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 }  // namespace
 
-RaiseListener::RaiseListener(Fd listening, std::function<void()> onRaise)
+RaiseListener::RaiseListener(Fd listening, OnRaise onRaise)
     : listening_(std::move(listening)), onRaise_(std::move(onRaise)) {
     // Without a thread nobody can ask this copy to come forward; it runs on all the same.
     watcher_ = startWorker([this] { watch(); });
@@ -34,49 +36,80 @@ RaiseListener::~RaiseListener() {
 
 void RaiseListener::watch() {
     std::vector<pollfd> watched;
-    for (;;) {
-        watched.assign({{listening_.get(), POLLIN, 0}});
+    while (!stopping_) {
+        const bool paused = pausedUntil_ && Clock::now() < *pausedUntil_;
+        // Paused, the listener is still watched for its shutdown, not for connections.
+        watched.assign({{listening_.get(), short(paused ? 0 : POLLIN), 0}});
         for (const Connection& c : connections_) watched.push_back({c.fd.get(), POLLIN, 0});
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
+        const int timeout = paused ? int(std::chrono::ceil<std::chrono::milliseconds>(*pausedUntil_ - Clock::now()).count()) : -1;
+        if (::poll(watched.data(), watched.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (stopping_) return;
         // Backwards, so that a connection dropped leaves the others where poll put them.
-        for (std::size_t i = connections_.size(); i-- > 0;) {
+        const std::size_t polled = watched.size() - 1;
+        bool dropped = false;
+        for (std::size_t i = polled; i-- > 0;) {
             if (watched[i + 1].revents && !readFrom(connections_[i])) {
-                // Closed on the event loop, after the raises it sent: what arrived came first.
-                auto closing = std::make_shared<Fd>(std::move(connections_[i].fd));
-                QMetaObject::invokeMethod(&loop_, [closing] { *closing = Fd(); }, Qt::QueuedConnection);
-                connections_.erase(connections_.begin() + std::ptrdiff_t(i));
+                drop(i);
+                dropped = true;
             }
         }
-        if (watched[0].revents & POLLIN)
-            while (Fd fd = acceptNext(listening_.get())) connections_.push_back({std::move(fd), {}});
+        if (dropped) pausedUntil_.reset();
+        if (watched[0].revents & POLLIN) acceptWaiting();
     }
 }
 
-// False when the client has gone or the connection broke.
+void RaiseListener::acceptWaiting() {
+    pausedUntil_.reset();
+    for (;;) {
+        if (connections_.size() >= MaxConnections) {
+            readFrom(connections_.front());
+            drop(0);
+        }
+        Fd fd = acceptNext(listening_.get());
+        if (!fd) {
+            if (outOfDescriptors(errno)) pausedUntil_ = Clock::now() + ExhaustedPause;
+            return;
+        }
+        connections_.push_back({std::move(fd), {}});
+    }
+}
+
+void RaiseListener::drop(std::size_t i) {
+    // Closed on the event loop, after the raise it asked for: what arrived came first.
+    auto closing = std::make_shared<Fd>(std::move(connections_[i].fd));
+    QMetaObject::invokeMethod(&loop_, [closing] { *closing = Fd(); }, Qt::QueuedConnection);
+    connections_.erase(connections_.begin() + std::ptrdiff_t(i));
+}
+
+// False when the client has gone, the connection broke or it sent more than it may.
 bool RaiseListener::readFrom(Connection& connection) {
-    char bytes[256];
+    char bytes[1024];
     for (;;) {
         const ssize_t n = ::read(connection.fd.get(), bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) return true;
-        if (n <= 0) return false;
-        connection.pending.append(bytes, static_cast<std::size_t>(n));
-        answer(connection);
+        const bool open = n > 0 ? connection.reader.feed({bytes, std::size_t(n)}) : n < 0 && errno == EAGAIN;
+        if (std::optional<RaiseRequest> request = connection.reader.take()) hand(std::move(*request));
+        if (!open || n < 0) return open;
     }
 }
 
-void RaiseListener::answer(Connection& connection) {
-    std::string& pending = connection.pending;
-    for (auto at = pending.find(Request); at != std::string::npos; at = pending.find(Request)) {
-        pending.erase(0, at + Request.size());
-        QMetaObject::invokeMethod(&loop_, onRaise_, Qt::QueuedConnection);
+void RaiseListener::hand(RaiseRequest request) {
+    std::lock_guard lock(handing_);
+    const bool queued = waiting_.has_value();
+    waiting_ = std::move(request);
+    if (!queued) QMetaObject::invokeMethod(&loop_, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void RaiseListener::deliver() {
+    std::optional<RaiseRequest> request;
+    {
+        std::lock_guard lock(handing_);
+        request.swap(waiting_);
     }
-    // Only the start of a request split across reads is kept, however much else comes.
-    if (pending.size() >= Request.size()) pending.erase(0, pending.size() - (Request.size() - 1));
+    if (request && onRaise_) onRaise_(*request);
 }
 
 }  // namespace plat::qt

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,76 +14,132 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "platform/qt/RaiseListener.h"
-#include "platform/qt/UnixSocket.h"
-
 namespace plat::qt {
 
 namespace {
 
-// A folder that only this user can reach: ours, a real folder, mode 0700.
-bool isOwnPrivateFolder(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
-
 constexpr int AnswerMs = 1000;      // a running copy answers at once; a stopped one never does
 constexpr int StartingMs = 5000;    // how long the holder of the lock may take to listen
+constexpr int SharedFolderMs = 1000;  // how long another may hold the temporary folder's lock
+constexpr char LockName[] = "velmoracle.lock";
+constexpr char SocketName[] = "velmoracle.socket";
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// A folder that only this user can reach: ours, a real folder, mode 0700. Looked at through
+// the descriptor it is then used by, so it cannot be swapped in between.
+Fd openPrivateFolder(const QString& path) {
+    Fd fd(::open(encoded(path).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || fstat(fd.get(), &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) return {};
+    return fd;
+}
+
+// The lock file in the folder: a plain file of ours, made when missing.
+Fd openLock(int folder) {
+    Fd fd(::openat(folder, LockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) return {};
+    return fd;
+}
+
+// Waits for an exclusive lock on fd; false when not had within ms.
+bool lockWithin(int fd, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR && (errno != EWOULDBLOCK || waited.elapsed() > ms)) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 }  // namespace
 
-QString SingleInstance::privateFolder() {
+SingleInstance::SingleInstance() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     // A missing runtime folder is made now, as the sound library would make it later:
     // every copy must come to the same choice.
     if (!runtime.isEmpty() && !QFileInfo::exists(runtime) && QDir().mkpath(QFileInfo(runtime).path()))
-        mkdir(QFile::encodeName(runtime).constData(), 0700);
-    if (isOwnPrivateFolder(runtime)) return runtime;
-    const QString fallback = QDir::tempPath() + QStringLiteral("/velmoracle-%1").arg(getuid());
-    mkdir(QFile::encodeName(fallback).constData(), 0700);
-    return isOwnPrivateFolder(fallback) ? fallback : QString();
+        mkdir(encoded(runtime).constData(), 0700);
+    if (!runtime.isEmpty() && take(runtime)) return;
+    const QString tmp = QDir::tempPath();
+    const QString fallback = tmp + QStringLiteral("/velmoracle-%1").arg(getuid());
+    mkdir(encoded(fallback).constData(), 0700);
+    if (take(fallback)) return;
+    takeRandomFolder(tmp);
 }
-
-SingleInstance::SingleInstance() : folder_(privateFolder()) {}
 
 SingleInstance::~SingleInstance() {
     if (!listener_) return;
     listener_.reset();
-    ::unlink(socketPath().c_str());
+    ::unlinkat(folder_.get(), SocketName, 0);
 }
 
-bool SingleInstance::handedOver() {
-    if (folder_.isEmpty()) return false;
+bool SingleInstance::take(const QString& path) {
+    tried_ += (tried_.isEmpty() ? QString() : QStringLiteral("、")) + path;
+    Fd folder = openPrivateFolder(path);
+    Fd lock = folder ? openLock(folder.get()) : Fd();
+    if (!lock) return false;
+    folder_ = std::move(folder);
+    folderPath_ = path;
+    lock_ = std::move(lock);
+    return true;
+}
+
+// Someone else has the usual name: a folder of ours with a random part, found again by every
+// copy as the first of ours in name order. Looking and making are one step under a lock on
+// the temporary folder, so that two starts at once come to the same one.
+bool SingleInstance::takeRandomFolder(const QString& tmp) {
+    const QString prefix = QStringLiteral("velmoracle-%1-").arg(getuid());
+    Fd shared(::open(encoded(tmp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!shared) return false;
+    const bool serialised = lockWithin(shared.get(), SharedFolderMs);
+    const QStringList existing =
+        QDir(tmp).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    bool taken = false;
+    for (const QString& name : existing)
+        if ((taken = take(tmp + QLatin1Char('/') + name))) break;
+    if (!taken) {
+        QByteArray pattern = encoded(tmp + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+        taken = mkdtemp(pattern.data()) && take(QFile::decodeName(pattern));
+    }
+    if (serialised) flock(shared.get(), LOCK_UN);
+    return taken;
+}
+
+bool SingleInstance::handedOver(const std::function<RaiseRequest()>& request) {
+    if (!lock_) return false;
     // The kernel's lock on an open file: it goes with its process however that ends, so a lock
     // left by a crash is taken at once; and taking it writes nothing to the disk.
-    Fd lock(::open(QFile::encodeName(folder_ + QStringLiteral("/velmoracle.lock")).constData(),
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock) return false;
     QElapsedTimer waited;
     waited.start();
-    while (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    std::string line;
+    while (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return false;
-        if (askHolderToRaise()) return true;
+        if (errno != EWOULDBLOCK) {
+            lock_ = Fd();  // a lock the folder cannot hold: this copy cannot know of another
+            return false;
+        }
+        if (line.empty()) line = requestLine(request());
+        if (sendWithin(socketPath(), line, AnswerMs)) return true;
         // The holder is still starting: it listens once its window is on the way.
         if (waited.elapsed() > StartingMs) return true;
         QThread::msleep(20);
     }
-    lock_ = std::move(lock);
+    holder_ = true;
     return false;
 }
 
-bool SingleInstance::askHolderToRaise() const {
-    return sendWithin(socketPath(), "raise\n", AnswerMs);
-}
-
+// Through the folder's descriptor, so that a folder of any length has a short socket address.
 std::string SingleInstance::socketPath() const {
-    return QFile::encodeName(folder_ + QStringLiteral("/velmoracle.socket")).toStdString();
+    const std::string viaDescriptor = "/proc/self/fd/" + std::to_string(folder_.get());
+    if (::access(viaDescriptor.c_str(), X_OK) == 0) return viaDescriptor + '/' + SocketName;
+    return (encoded(folderPath_) + '/' + SocketName).toStdString();
 }
 
-void SingleInstance::listen(std::function<void()> onRaise) {
-    if (!lock_) return;
+void SingleInstance::listen(RaiseListener::OnRaise onRaise) {
+    if (!holder_) return;
     // Holding the lock, whatever socket is there was left by a copy that ended.
     Fd listening = listenAt(socketPath());
     if (listening) listener_ = std::make_unique<RaiseListener>(std::move(listening), std::move(onRaise));

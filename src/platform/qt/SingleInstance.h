@@ -5,11 +5,11 @@
 
 #include <QString>
 
+#include "platform/RaiseRequest.h"
+#include "platform/qt/RaiseListener.h"
 #include "platform/qt/UnixSocket.h"
 
 namespace plat::qt {
-
-class RaiseListener;
 
 // One running copy per user. The first start takes a lock in a folder of the user's own and
 // listens there; a later start finds the lock taken, asks the holder to come forward and ends.
@@ -19,21 +19,23 @@ public:
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    // True when another copy holds the lock; it was asked to raise its window.
-    bool handedOver();
-    // Listens for later starts; each one calls onRaise.
-    void listen(std::function<void()> onRaise);
-
-    // The folder for the lock and the socket: the runtime folder when it is the user's own,
-    // else a checked folder under the temporary folder; empty when neither can be had.
-    static QString privateFolder();
+    // True when another copy holds the lock; it was handed the request, made only then.
+    bool handedOver(const std::function<RaiseRequest()>& request = [] { return RaiseRequest(); });
+    // Listens for later starts; their requests call onRaise.
+    void listen(RaiseListener::OnRaise onRaise);
+    // The folders tried when none could hold the lock: this copy cannot know of another.
+    QString unusable() const { return lock_ ? QString() : tried_; }
 
 private:
-    bool askHolderToRaise() const;
+    bool take(const QString& path);
+    bool takeRandomFolder(const QString& tmp);
     std::string socketPath() const;
 
-    QString folder_;
+    Fd folder_;
+    QString folderPath_;
+    QString tried_;
     Fd lock_;
+    bool holder_ = false;
     std::unique_ptr<RaiseListener> listener_;  // after the lock: it goes while the lock is held
 };
 

@@ -180,6 +180,7 @@ class BrowserHelperTest(HelperTest):
                 session = self.new_session()
                 self.extra_env = {"XDG_DATA_DIRS": session.path("no-data")}  # no browser of the system's
                 self.stand_in(session, helper, body)
+                self.stand_in(session, "xdg-mime", NEVER_ANSWERS)  # GIO reads the desktop's lists itself
                 if helper == "web":
                     self.make_default(session)
                 proc, wid = self.start(session)
@@ -191,6 +192,7 @@ class BrowserHelperTest(HelperTest):
                     pressed = [0]
                     self.assertLively(wid, lambda: pressed.append(0) or len(pressed) > 4)
                 self.assertEqual(self.starts(session, helper), [page] * 3)
+                self.assertEqual(self.starts(session, "xdg-mime"), [])
                 self.close(proc, wid)
 
     def make_default(self, session):

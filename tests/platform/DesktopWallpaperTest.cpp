@@ -178,8 +178,9 @@ TEST(DesktopWallpaper, TheAnswerComesOnceWithinTheBound) {
         std::atomic<bool> done = false;
         bool run(const Args& args) override {
             gate.wait();
+            const bool ok = FakeRunner::run(args);
             done = true;
-            return FakeRunner::run(args);
+            return ok;
         }
     };
     FakeSettings settings;

@@ -1,5 +1,7 @@
 #include "platform/qt/DesktopServices.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -7,6 +9,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 #include "platform/gio/GioApplications.h"
@@ -34,12 +37,22 @@ QDBusMessage xfconfCall(const char* method, const QVariantList& arguments) {
 
 }  // namespace
 
+// QProcess watches its child with socket notifiers, which work only on a thread of Qt's own.
 bool QtProcessRunner::run(const std::vector<std::string>& args) {
     if (args.empty()) return false;
+    bool ok = false;
+    const std::unique_ptr<QThread> thread(QThread::create([&] { ok = runHere(args); }));
+    thread->start();
+    thread->wait();
+    return ok;
+}
+
+bool QtProcessRunner::runHere(const std::vector<std::string>& args) {
     const auto deadline = std::chrono::steady_clock::now() + limit_;
     QProcess process;
     prepare(process, args);
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
     const auto left = [&] {
         return int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(

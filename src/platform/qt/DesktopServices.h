@@ -16,6 +16,7 @@ public:
     bool start(const std::vector<std::string>& args) override;
 
 private:
+    bool runHere(const std::vector<std::string>& args);
     std::chrono::milliseconds limit_;
 };
 

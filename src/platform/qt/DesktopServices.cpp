@@ -1,5 +1,8 @@
 #include "platform/qt/DesktopServices.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <QCoreApplication>
@@ -53,6 +56,8 @@ bool QtProcessRunner::runHere(const std::vector<std::string>& args) {
     prepare(process, args);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A group of its own, so that what it started goes with it at the limit.
+    process.setChildProcessModifier([] { setpgid(0, 0); });
     process.start();
     const auto left = [&] {
         return int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -60,6 +65,7 @@ bool QtProcessRunner::runHere(const std::vector<std::string>& args) {
     };
     if (process.waitForStarted(left()) && process.waitForFinished(left()))
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (const qint64 pid = process.processId(); pid > 0) ::kill(-pid_t(pid), SIGKILL);
     process.kill();
     process.waitForFinished(-1);
     return false;

@@ -102,20 +102,25 @@ public:
 
 class FakeBrowser : public Browser {
 public:
-    void shellOpen(const std::string& url) override { opened.push_back(url); }
-    BrowserCommand findBrowser() override { ++lookups; return found; }
-    void launch(const BrowserCommand& c, const std::string& url) override { launched.push_back({c, url}); }
+    void findBrowser() override { ++lookups; }
+    void open(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
-    BrowserCommand found;  // empty: the desktop names no browser
-    std::vector<std::pair<BrowserCommand, std::string>> launched;
     int lookups = 0;
 };
 
 class FakeWallpaper : public Wallpaper {
 public:
-    bool setWallpaper(const std::string& path) override { set.push_back(path); return works; }
+    void setWallpaper(const std::string& path, std::function<void(bool)> done) override {
+        set.push_back(path);
+        if (answers)
+            done(works);
+        else
+            pending.push_back(std::move(done));
+    }
     std::vector<std::string> set;
     bool works = true;
+    bool answers = true;  // false: the answers wait in pending
+    std::vector<std::function<void(bool)>> pending;
 };
 
 class FakeMessageBox : public MessageBox {

@@ -163,6 +163,66 @@ class PopupMenuTest(MenuDesktopTest):
                                  ("0" if start == 0 else "1", speed, "1"))
 
 
+class TwoMonitorTest(MenuDesktopTest):
+    """An 800 by 600 monitor on the left of the primary, 1024 by 768: RandR monitors on one Xvfb
+    screen."""
+
+    LEFT = (0, 0, 800, 600)
+    PRIMARY = (800, 0, 1024, 768)
+    CENTRED = (800 + (1024 - 737) // 2, (768 - 584) // 2 - 6)
+    ITEM_ROW = (4, 2, 200, 22)  # the centring item, the menu's first row
+
+    @classmethod
+    def setUpClass(cls):
+        reason = test_desktop.missing_requirement()
+        if reason:
+            raise RuntimeError(reason)
+        cls.desktop = desktop.Desktop(width=1824, height=768).start()
+        # The window manager's connection keeps the server, and so the monitors, from a reset.
+        for name, (x, y, w, h), output in (("*right", cls.PRIMARY, "screen"), ("left", cls.LEFT, "none")):
+            cls.desktop.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, w // 4, h, h // 4, x, y),
+                             output]).check_returncode()
+
+    def item_row(self, wid):
+        x, y, _, _ = self.desktop.geometry(wid)
+        dx, dy, w, h = self.ITEM_ROW
+        return self.grabber.grab(self.root, x + MENU_POINT[0] + dx, y + MENU_POINT[1] + dy, w, h)
+
+    def centring_row(self, wid):
+        self.open_menu(wid)
+        row = self.item_row(wid)
+        self.desktop.run(["xdotool", "key", "Escape"])
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        return row
+
+    def test_window_centres_on_the_primary_and_the_centring_item_agrees(self):
+        listed = self.desktop.run(["xrandr", "--listmonitors"]).stdout
+        self.assertIn("*right 1024/256x768/192+800+0", listed)
+        session = self.new_session()
+        proc, wid = self.start(session)
+        self.assertEqual(self.desktop.geometry(wid), (*self.CENTRED, 737, 584))
+        for round_ in range(3):
+            with self.subTest(round=round_):
+                greyed = self.centring_row(wid)
+                x, y = self.CENTRED
+                self.desktop.run(["xdotool", "mousemove", str(x + 420), str(y + 110), "mousedown", "1"])
+                for step in range(1, 6):
+                    self.desktop.run(["xdotool", "mousemove", str(x + 420 - 12 * step), str(y + 110 + 2 * step)])
+                    time.sleep(0.03)
+                self.desktop.run(["xdotool", "mouseup", "1"])
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (x - 60, y + 10), 3))
+                enabled = self.centring_row(wid)
+                # Black letters where the greyed item had grey ones only.
+                self.assertLess(int(enabled.min()), 60)
+                self.assertGreater(int(greyed.min()), 100)
+                self.choose(wid, "c")
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == self.CENTRED, 3),
+                                self.desktop.geometry(wid))
+        self.close(proc, wid)
+        saved = session.read_settings()
+        self.assertEqual((saved["left"], saved["top"]), tuple(map(str, self.CENTRED)))
+
+
 class WallpaperTest(MenuDesktopTest):
 
     def setUp(self):

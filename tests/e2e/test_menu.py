@@ -19,7 +19,6 @@ import xgrab  # noqa: E402
 from test_desktop import DesktopTest, mean_difference  # noqa: E402
 from test_desktop import output_dir  # noqa: E402
 
-IMPORT = "/usr/bin/import"
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
 MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of that point
 HOME_PAGE_BUTTON = (640, 565)
@@ -80,13 +79,6 @@ class MenuDesktopTest(DesktopTest):
         self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3), "the menu stayed open")
         time.sleep(0.2)
 
-    def root_shot(self, path):
-        subprocess.run([IMPORT, "-display", self.desktop.display, "-window", "root", path], check=True,
-                       capture_output=True)
-        from PIL import Image
-        with Image.open(path) as im:
-            return numpy.asarray(im.convert("RGB")).astype(int)
-
     def close(self, proc, wid):
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
         self.assertEnds(proc, 0)
@@ -100,7 +92,7 @@ class PopupMenuTest(MenuDesktopTest):
         window = self.desktop.screenshot(wid, session.path("window.png"))
         self.open_menu(wid)
         path = os.path.join(output_dir(), "menu-open.png")
-        shot = self.root_shot(path)
+        shot = self.desktop.root_shot(path)
         sys.stderr.write("\npopup menu: %s\n" % path)
         x, y, _, _ = self.desktop.geometry(wid)
         # Its top-left corner at the mouse: the window unchanged just above and left of that point.
@@ -272,7 +264,7 @@ class WallpaperTest(MenuDesktopTest):
 
         self.close(proc, wid)
         path = os.path.join(output_dir(), "wallpaper-root.png")
-        root = self.root_shot(path)
+        root = self.desktop.root_shot(path)
         sys.stderr.write("\nroot window with the wallpaper: %s\n" % path)
         self.assertLess(float(abs(root - wall).mean()), 1)
 

@@ -164,6 +164,21 @@ class RestartTest(DesktopTest):
                     self.assertEqual(saved.get(key.lower()), value, key)
         self.assertFalse([n for n in os.listdir(session.bin) if n not in ("velmoracle", "Quorix.ini")])
 
+    def test_a_place_partly_off_the_screen_is_kept_where_the_window_manager_allows(self):
+        session = self.new_session()
+        for left, top in ((-300, 20), (500, 400), (-300, 20)):
+            with self.subTest(left=left, top=top):
+                session.write_settings(dict(OPTIONS, Left=str(left), Top=str(top)))
+                proc, wid = self.start_program(session)
+                time.sleep(0.6)
+                place = self.desktop.geometry(wid)[:2]
+                # mutter keeps a window wholly on the screen whoever moves it; openbox does not.
+                if self.desktop.wm_name == "openbox":
+                    self.assertEqual(place, (left, top))
+                self.end("window manager", proc, wid)
+                saved = session.read_settings()
+                self.assertEqual((int(saved["left"]), int(saved["top"])), place)
+
     def test_kill_in_the_middle_leaves_the_previous_file_whole(self):
         session = self.new_session()
         session.write_settings(dict(OPTIONS, Left="70", Top="40", CardNum="5", CardOK="....l....",

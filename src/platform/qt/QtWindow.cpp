@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -181,6 +182,8 @@ void QtWindow::flushDrawn() {
 void QtWindow::setPosition(int left, int top) {
     positioned_ = true;
     origin_ = QPoint(left, top);
+    if (isVisible()) placed_.reset();
+    else placed_ = origin_;
     move(left, top);
 }
 
@@ -229,6 +232,8 @@ void QtWindow::systemPaint(QPainter& painter, const QRegion& exposed) {
 }
 
 void QtWindow::paintEvent(QPaintEvent* e) {
+    // Shown: the window manager has placed the window.
+    placed_.reset();
     // Qt may add pixels the system wants to a drawing's paint: the form paints those again.
     QRegion exposed = e->region();
     if (drawing_) exposed -= drawing_->target;
@@ -238,6 +243,7 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
+    placed_.reset();
     noteOrigin(clientOrigin(*e));
     sendMouse(link_, onMouseDown, *e);
 }
@@ -272,6 +278,11 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void QtWindow::moveEvent(QMoveEvent* e) {
     origin_ = e->pos();
+    // Some window managers pull a window that is partly off the screen onto it when it first
+    // shows; the place the program chose is asked for again, once. Asked of the native window,
+    // the widget learns where the window really went, also when the window manager says no.
+    if (placed_ && isVisible() && e->pos() != *placed_ && windowHandle())
+        windowHandle()->setPosition(*std::exchange(placed_, std::nullopt));
     QWidget::moveEvent(e);
 }
 

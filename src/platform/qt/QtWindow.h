@@ -70,6 +70,8 @@ private:
     QRegion exposed_;
     QRegion unflushed_;  // drawn into the backing store, not yet sent to the screen
     QPoint origin_;
+    // Where the program put the window before it was shown, until the window manager placed it.
+    std::optional<QPoint> placed_;
     bool positioned_ = false;
     bool stayOnTop_ = false;
 };

@@ -20,6 +20,7 @@
 
 #include "platform/Clip.h"
 #include "platform/Cpu.h"
+#include "platform/qt/Display.h"
 #include "platform/qt/QtInput.h"
 
 namespace plat::qt {
@@ -179,11 +180,30 @@ void QtWindow::flushDrawn() {
     unflushed_ = QRegion();
 }
 
+namespace {
+
+// weston's X window manager ignores an X window's own moves; it obeys a move that it runs.
+bool movesIgnored() {
+    static const bool ignored = windowManagerName() == "Weston WM";
+    return ignored;
+}
+
+}  // namespace
+
 void QtWindow::setPosition(int left, int top) {
     positioned_ = true;
+    if (!isVisible()) {
+        placed_ = origin_ = QPoint(left, top);
+        move(left, top);
+        return;
+    }
+    placed_.reset();
+    // A drag, while a button is held: the window manager takes it over until the release.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && movesIgnored()) {
+        if (!systemMoving_ && windowHandle()) systemMoving_ = windowHandle()->startSystemMove();
+        return;
+    }
     origin_ = QPoint(left, top);
-    if (isVisible()) placed_.reset();
-    else placed_ = origin_;
     move(left, top);
 }
 
@@ -244,6 +264,7 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
     placed_.reset();
+    systemMoving_ = false;
     noteOrigin(clientOrigin(*e));
     sendMouse(link_, onMouseDown, *e);
 }

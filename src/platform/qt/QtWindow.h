@@ -73,6 +73,7 @@ private:
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
     bool positioned_ = false;
+    bool systemMoving_ = false;  // the window manager moves the window until the button's release
     bool stayOnTop_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/qt/Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 namespace plat::qt {
@@ -47,6 +49,13 @@ std::string windowManagerName() {
     xcb_window_t wm;
     std::memcpy(&wm, check.data(), sizeof wm);
     return property(c, wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
+}
+
+bool onXwayland() {
+    // Xwayland names its outputs so; the XWAYLAND extension came only with Xwayland 23.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [](const QScreen* s) { return s->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
 std::string displayProblem() {

@@ -10,6 +10,9 @@ void preferX11();
 // none does. Needs Qt's X connection.
 std::string windowManagerName();
 
+// Whether the X server is Xwayland, the X server of a Wayland desktop.
+bool onXwayland();
+
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
 

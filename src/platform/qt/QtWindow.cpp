@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/Clip.h"
@@ -25,7 +26,32 @@
 
 namespace plat::qt {
 
+namespace {
+
+// weston's X window manager ignores an X window's own moves; it obeys a move that it runs.
+bool movesIgnored() {
+    static const bool ignored = windowManagerName() == "Weston WM";
+    return ignored;
+}
+
+// KDE Plasma on Wayland (KWin 5.27) shows, after a move, the window's old picture in the parts
+// that the outline cuts out, until the window is mapped anew.
+bool movesSmearCutOuts() {
+    static const bool smear = windowManagerName() == "KWin" && onXwayland();
+    return smear;
+}
+
+constexpr int RemapDelay = 150;  // ms
+
+}  // namespace
+
 QtWindow::QtWindow(FormLink& link) : link_(link) {
+    if (movesSmearCutOuts()) {
+        remap_ = new QTimer(this);
+        remap_->setSingleShot(true);
+        remap_->setInterval(RemapDelay);
+        connect(remap_, &QTimer::timeout, this, &QtWindow::remapAfterMove);
+    }
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
     // The form's picture covers every pixel: nothing to erase first.
@@ -180,16 +206,6 @@ void QtWindow::flushDrawn() {
     unflushed_ = QRegion();
 }
 
-namespace {
-
-// weston's X window manager ignores an X window's own moves; it obeys a move that it runs.
-bool movesIgnored() {
-    static const bool ignored = windowManagerName() == "Weston WM";
-    return ignored;
-}
-
-}  // namespace
-
 void QtWindow::setPosition(int left, int top) {
     positioned_ = true;
     if (!isVisible()) {
@@ -297,8 +313,23 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void QtWindow::remapAfterMove() {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return remap_->start();
+    const bool active = isActiveWindow();
+    remapping_ = true;
+    hide();
+    // KWin must have let the window go before it comes back; the place it is given again is
+    // no move of the user's.
+    QTimer::singleShot(RemapDelay, this, [this, active] {
+        show();
+        if (active) activateWindow();
+        QTimer::singleShot(RemapDelay, this, [this] { remapping_ = false; });
+    });
+}
+
 void QtWindow::moveEvent(QMoveEvent* e) {
     origin_ = e->pos();
+    if (remap_ && !remapping_ && isVisible() && e->oldPos() != e->pos()) remap_->start();
     // Some window managers pull a window that is partly off the screen onto it when it first
     // shows; the place the program chose is asked for again, once. Asked of the native window,
     // the widget learns where the window really went, also when the window manager says no.

@@ -9,6 +9,7 @@
 #include "platform/qt/FormLink.h"
 
 class QKeyEvent;
+class QTimer;
 class QPainter;
 
 namespace plat::qt {
@@ -63,6 +64,7 @@ private:
     bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
     void flushDrawn();
     void previewKey(const QKeyEvent& e);
+    void remapAfterMove();
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
@@ -73,7 +75,9 @@ private:
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
     bool positioned_ = false;
-    bool systemMoving_ = false;  // the window manager moves the window until the button's release
+    bool systemMoving_ = false;
+    QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
+    bool remapping_ = false;  // the window manager moves the window until the button's release
     bool stayOnTop_ = false;
 };
 

@@ -216,7 +216,7 @@ void QtWindow::setPosition(int left, int top) {
     placed_.reset();
     // A drag, while a button is held: the window manager takes it over until the release.
     if (QGuiApplication::mouseButtons() != Qt::NoButton && movesIgnored()) {
-        if (!systemMoving_ && windowHandle()) systemMoving_ = windowHandle()->startSystemMove();
+        if (windowHandle()) windowHandle()->startSystemMove();
         return;
     }
     origin_ = QPoint(left, top);
@@ -280,7 +280,6 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
     placed_.reset();
-    systemMoving_ = false;
     noteOrigin(clientOrigin(*e));
     sendMouse(link_, onMouseDown, *e);
 }

@@ -75,9 +75,8 @@ private:
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
     bool positioned_ = false;
-    bool systemMoving_ = false;
     QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
-    bool remapping_ = false;  // the window manager moves the window until the button's release
+    bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;
 };
 

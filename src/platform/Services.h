@@ -43,8 +43,10 @@ public:
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual int width() const = 0;
-    virtual int height() const = 0;
+    // The primary monitor's rectangle on the desktop; its corner need not be (0, 0).
+    virtual Rect primary() const = 0;
+    int width() const { return primary().w; }
+    int height() const { return primary().h; }
     // Every monitor's rectangle on the desktop.
     virtual std::vector<Rect> monitors() const = 0;
     virtual void installCursor(int slot, const CursorImage& cursor) = 0;

@@ -47,10 +47,9 @@ private:
 
 class FakeScreen : public Screen {
 public:
-    int width() const override { return w; }
-    int height() const override { return h; }
+    Rect primary() const override { return {x, y, w, h}; }
     // The primary screen alone unless a test gives more.
-    std::vector<Rect> monitors() const override { return monitorRects.empty() ? std::vector<Rect>{{0, 0, w, h}} : monitorRects; }
+    std::vector<Rect> monitors() const override { return monitorRects.empty() ? std::vector<Rect>{primary()} : monitorRects; }
     void installCursor(int slot, const CursorImage& c) override {
         if (slot >= int(installed.size())) installed.resize(slot + 1);
         installed[slot] = c;
@@ -58,7 +57,7 @@ public:
     void setCursor(int slot) override { current = slot; }
     int cursor() const override { return current; }
 
-    int w = 1024, h = 768;
+    int x = 0, y = 0, w = 1024, h = 768;
     std::vector<Rect> monitorRects;
     int current = 0;
     std::vector<CursorImage> installed;

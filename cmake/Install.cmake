@@ -49,8 +49,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Found by name at run time, so shlibdeps cannot see them. (Qt's X11 plugin comes with libqt6gui6.)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, fonts-ipafont-gothic")
-# The browser for the illustrator's page, and Japanese for the text box's own menu.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libglib2.0-0, fonts-ipafont-gothic")
+# The default action for the illustrator's page, and Japanese for the text box's own menu.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 # The wallpaper of a plain X session, without a desktop of its own.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "feh")

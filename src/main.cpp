@@ -22,10 +22,11 @@
 #include "platform/Guard.h"
 #include "platform/PicturePrefetch.h"
 #include "platform/Platform.h"
-#include "platform/Processes.h"
 #include "platform/SystemServices.h"
+#include "platform/gio/GioApplications.h"
 #include "platform/pulse/PulseSound.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/DesktopServices.h"
 #include "platform/qt/Display.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/FontConfigWarmUp.h"
@@ -146,9 +147,11 @@ int main(int argc, char** argv) {
     plat::pulse::PulseSound sound;
     plat::SystemClock clock;
     plat::SystemRandom random;
-    plat::SpawnRunner runner;
-    plat::DesktopBrowser browser(runner);
-    plat::DesktopWallpaper wallpaper(runner);
+    plat::qt::QtProcessRunner runner;
+    plat::gio::GioApplications applications;
+    plat::DesktopBrowser browser(applications, runner);
+    plat::qt::QtDesktopSettings desktopSettings;
+    plat::DesktopWallpaper wallpaper(desktopSettings, runner, plat::qt::postToUserInterface);
     plat::Platform platform{window,   screen,  clock,     random,    sound,
                             messages, browser, wallpaper, resources,
                             QCoreApplication::applicationFilePath().toStdString(), &pictures};

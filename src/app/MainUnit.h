@@ -118,9 +118,6 @@ public:
     bool FezPenDown = false;
     bool LightShow = true;
     TRegion WindowRegion;
-    plat::BrowserCommand BrowserPath;  // the desktop's web browser; empty: the default action
-    std::future<plat::BrowserCommand> BrowserLookup;  // until BrowserPath holds its answer
-    bool BrowserAsked = false;
     plat::Bitmap BackBuffer;
     // The card panel's columns [first, second) that the card has covered since the window last
     // showed the panel whole: outside them, the window and BackBuffer both show the plain waves.
@@ -265,10 +262,7 @@ public:
 
     // Creator page (cards/CreatorLink.cpp).
     void DetectBrowser();
-    const plat::BrowserCommand& Browser();
     void OpenCreatorPage(const std::string& url);
-    void ShellOpenUrl(const std::string& url);
-    void LaunchBrowser(const std::string& url);
 
     // Wallpaper (wallpaper/WallMaker.cpp).
     void MakeWallpaper();

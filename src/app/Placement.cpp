@@ -12,8 +12,9 @@ void TQuorixFM::SetStayOnTop(bool value) {
 }
 
 void TQuorixFM::GetCenteredPosition(int& left, int& top) const {
-    left = (p_.screen.width() - WindowW) / 2;
-    top = (p_.screen.height() - WindowH) / 2 - CenteredRaise;
+    const plat::Rect s = p_.screen.primary();
+    left = s.x + (s.w - WindowW) / 2;
+    top = s.y + (s.h - WindowH) / 2 - CenteredRaise;
 }
 
 void TQuorixFM::CenterOnScreen() {

@@ -1,30 +1,10 @@
 #include "app/MainUnit.h"
 
 // The desktop is asked once, when the page is first wanted; a browser set up later is not
-// noticed until the next start. Its answer takes child processes and tens of milliseconds of
-// both processors, so it is not asked while the window opens: it is asked as the page button
-// goes down and waited for when the page opens, a few steps later.
-void TQuorixFM::DetectBrowser() {
-    if (BrowserAsked) return;
-    BrowserAsked = true;
-    BrowserLookup = std::async(std::launch::async | std::launch::deferred,
-                               [&browser = p_.browser] { return browser.findBrowser(); });
-}
+// noticed until the next start. The page button asks as it goes down, a few steps before the
+// page opens; the browser service answers beside the window.
+void TQuorixFM::DetectBrowser() { p_.browser.findBrowser(); }
 
-const plat::BrowserCommand& TQuorixFM::Browser() {
-    DetectBrowser();
-    if (BrowserLookup.valid()) BrowserPath = BrowserLookup.get();
-    return BrowserPath;
-}
-
-void TQuorixFM::OpenCreatorPage(const std::string& url) {
-    if (Browser().empty())
-        ShellOpenUrl(url);
-    else
-        LaunchBrowser(url);
-}
-
-void TQuorixFM::ShellOpenUrl(const std::string& url) { p_.browser.shellOpen(url); }
-
-// The browser cuts the address to what fits a command line of 255 characters.
-void TQuorixFM::LaunchBrowser(const std::string& url) { p_.browser.launch(Browser(), url); }
+// The browser service takes the default action when the desktop names no browser, and cuts
+// the address to what fits a command line of 255 characters.
+void TQuorixFM::OpenCreatorPage(const std::string& url) { p_.browser.open(url); }

@@ -68,8 +68,10 @@ public:
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual int width() const = 0;
-    virtual int height() const = 0;
+    // The primary monitor's rectangle on the desktop; its corner need not be (0, 0).
+    virtual Rect primary() const = 0;
+    int width() const { return primary().w; }
+    int height() const { return primary().h; }
     // Every monitor's rectangle on the desktop.
     virtual std::vector<Rect> monitors() const = 0;
     virtual void installCursor(int slot, const CursorImage& cursor) = 0;
@@ -109,33 +111,23 @@ public:
     virtual void stop() = 0;
 };
 
-// A program and its arguments; the address goes into args[urlArg] at byte urlAt,
-// or after the last argument when urlArg is -1.
-struct BrowserCommand {
-    std::vector<std::string> args;
-    int urlArg = -1;
-    std::size_t urlAt = 0;
-    bool empty() const { return args.empty(); }
-    bool operator==(const BrowserCommand&) const = default;
-};
-
-// Opens an address with the desktop's default action.
+// The desktop's web browser. Every call returns at once: the desktop is asked beside the window.
 class Browser {
 public:
     virtual ~Browser() = default;
-    virtual void shellOpen(const std::string& url) = 0;
-    // The program the desktop opens web pages with; empty when there is none.
-    virtual BrowserCommand findBrowser() { return {}; }
-    // Starts it with the address and does not wait.
-    virtual void launch(const BrowserCommand&, const std::string& url) { shellOpen(url); }
+    // Starts looking for the program the desktop opens web pages with; once is enough.
+    virtual void findBrowser() = 0;
+    // Opens the address with that program, or with the desktop's default action when there is none.
+    virtual void open(const std::string& url) = 0;
 };
 
 // Makes a BMP file the desktop's wallpaper.
 class Wallpaper {
 public:
     virtual ~Wallpaper() = default;
-    // False when the desktop did not take it.
-    virtual bool setWallpaper(const std::string& bmpPath) = 0;
+    // Returns at once; done runs later on the user-interface thread, with false when the desktop
+    // did not take the picture or did not answer in time.
+    virtual void setWallpaper(const std::string& bmpPath, std::function<void(bool)> done) = 0;
 };
 
 class MessageBox {

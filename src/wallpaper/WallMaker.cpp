@@ -16,12 +16,21 @@ void TQuorixFM::WallMakeClickClick() {
     MakeWallpaper();
 }
 
+// The desktop takes the picture beside the window, which goes on meanwhile under the busy
+// cursor; when the desktop refuses it or does not answer in time, one message says so.
 void TQuorixFM::MakeWallpaper() {
     SetCursorShape(CursorBusy);
-    const Finally pen([this] { SetPenCursor(); });
-    const plat::Bitmap picture = ComposeWallpaper(BackBuffer, p_.screen.width(), p_.screen.height(), p_.random);
-    plat::ensureFolder(Locations.wallpaperFolder);
     const std::string path = Locations.wallpaperFolder + WallFileName;
-    SaveWallpaper(picture, path);
-    p_.wallpaper.setWallpaper(path);
+    try {
+        const plat::Bitmap picture = ComposeWallpaper(BackBuffer, p_.screen.width(), p_.screen.height(), p_.random);
+        plat::ensureFolder(Locations.wallpaperFolder);
+        SaveWallpaper(picture, path);
+    } catch (...) {
+        SetPenCursor();
+        throw;
+    }
+    p_.wallpaper.setWallpaper(path, [this, path](bool set) {
+        SetPenCursor();
+        if (!set) p_.messages.show("壁紙を設定できませんでした。\n" + path);
+    });
 }

@@ -211,6 +211,15 @@ class Desktop:
                 atoms = [a.strip() for a in line.split("=", 1)[1].split(",") if a.strip()]
         return wm_state, atoms
 
+    def root_shot(self, png_path):
+        """The whole screen as the window manager shows it, as an RGB numpy array; also saved."""
+        import numpy
+        from PIL import Image
+        subprocess.run(["/usr/bin/import", "-display", self.display, "-window", "root", png_path], check=True,
+                       capture_output=True)
+        with Image.open(png_path) as im:
+            return numpy.asarray(im.convert("RGB")).astype(int)
+
     def screenshot(self, wid, png_path):
         """The window's pixels as an RGB numpy array; also saved as a PNG."""
         import numpy

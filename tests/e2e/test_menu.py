@@ -17,7 +17,6 @@ import xgrab  # noqa: E402
 from desktop import DesktopTest, mean_difference  # noqa: E402
 from desktop import output_dir  # noqa: E402
 
-IMPORT = "/usr/bin/import"
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
 MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of that point
 MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
@@ -79,13 +78,6 @@ class MenuDesktopTest(DesktopTest):
         self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3), "the menu stayed open")
         time.sleep(0.2)
 
-    def root_shot(self, path):
-        subprocess.run([IMPORT, "-display", self.desktop.display, "-window", "root", path], check=True,
-                       capture_output=True)
-        from PIL import Image
-        with Image.open(path) as im:
-            return numpy.asarray(im.convert("RGB")).astype(int)
-
     def close(self, proc, wid):
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
         self.assertEnds(proc, 0)
@@ -99,7 +91,7 @@ class PopupMenuTest(MenuDesktopTest):
         window = self.desktop.screenshot(wid, session.path("window.png"))
         self.open_menu(wid)
         path = os.path.join(output_dir(), "menu-open.png")
-        shot = self.root_shot(path)
+        shot = self.desktop.root_shot(path)
         sys.stderr.write("\npopup menu: %s\n" % path)
         x, y, _, _ = self.desktop.geometry(wid)
         # Its top-left corner at the mouse: the window unchanged just above and left of that point.
@@ -162,6 +154,66 @@ class PopupMenuTest(MenuDesktopTest):
                                  ("0" if start == 0 else "1", speed, "1"))
 
 
+class TwoMonitorTest(MenuDesktopTest):
+    """An 800 by 600 monitor on the left of the primary, 1024 by 768: RandR monitors on one Xvfb
+    screen."""
+
+    LEFT = (0, 0, 800, 600)
+    PRIMARY = (800, 0, 1024, 768)
+    CENTRED = (800 + (1024 - 737) // 2, (768 - 584) // 2 - 6)
+    ITEM_ROW = (4, 2, 200, 22)  # the centring item, the menu's first row
+
+    @classmethod
+    def setUpClass(cls):
+        reason = desktop.missing_requirement()
+        if reason:
+            raise RuntimeError(reason)
+        cls.desktop = desktop.Desktop(width=1824, height=768).start()
+        # The window manager's connection keeps the server, and so the monitors, from a reset.
+        for name, (x, y, w, h), output in (("*right", cls.PRIMARY, "screen"), ("left", cls.LEFT, "none")):
+            cls.desktop.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, w // 4, h, h // 4, x, y),
+                             output]).check_returncode()
+
+    def item_row(self, wid):
+        x, y, _, _ = self.desktop.geometry(wid)
+        dx, dy, w, h = self.ITEM_ROW
+        return self.grabber.grab(self.root, x + MENU_POINT[0] + dx, y + MENU_POINT[1] + dy, w, h)
+
+    def centring_row(self, wid):
+        self.open_menu(wid)
+        row = self.item_row(wid)
+        self.desktop.run(["xdotool", "key", "Escape"])
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        return row
+
+    def test_window_centres_on_the_primary_and_the_centring_item_agrees(self):
+        listed = self.desktop.run(["xrandr", "--listmonitors"]).stdout
+        self.assertIn("*right 1024/256x768/192+800+0", listed)
+        session = self.new_session()
+        proc, wid = self.start(session)
+        self.assertEqual(self.desktop.geometry(wid), (*self.CENTRED, 737, 584))
+        for round_ in range(3):
+            with self.subTest(round=round_):
+                greyed = self.centring_row(wid)
+                x, y = self.CENTRED
+                self.desktop.run(["xdotool", "mousemove", str(x + 420), str(y + 110), "mousedown", "1"])
+                for step in range(1, 6):
+                    self.desktop.run(["xdotool", "mousemove", str(x + 420 - 12 * step), str(y + 110 + 2 * step)])
+                    time.sleep(0.03)
+                self.desktop.run(["xdotool", "mouseup", "1"])
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (x - 60, y + 10), 3))
+                enabled = self.centring_row(wid)
+                # Pale gold letters where the greyed item had muted mauve ones only.
+                self.assertGreater(int(enabled[:, :, 0].max()), 220)
+                self.assertLess(int(greyed[:, :, 0].max()), 190)
+                self.choose(wid, "c")
+                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == self.CENTRED, 3),
+                                self.desktop.geometry(wid))
+        self.close(proc, wid)
+        saved = session.read_settings()
+        self.assertEqual((saved["left"], saved["top"]), tuple(map(str, self.CENTRED)))
+
+
 class WallpaperTest(MenuDesktopTest):
 
     def setUp(self):
@@ -211,7 +263,7 @@ class WallpaperTest(MenuDesktopTest):
 
         self.close(proc, wid)
         path = os.path.join(output_dir(), "wallpaper-root.png")
-        root = self.root_shot(path)
+        root = self.desktop.root_shot(path)
         sys.stderr.write("\nroot window with the wallpaper: %s\n" % path)
         self.assertLess(float(abs(root - wall).mean()), 1)
 

@@ -4,11 +4,11 @@ import datetime
 import os
 import pwd
 import signal
-import subprocess
 import sys
 import time
 
 import numpy
+
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -16,7 +16,6 @@ import xshape  # noqa: E402
 from desktop import DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = (36, 48, 340, 500)
-IMPORT = "/usr/bin/import"
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
@@ -29,6 +28,12 @@ def today():
 def mask_white():
     mask = picture("BMP", "BaseMsk")
     return mask.sum(axis=2) == 3 * 255
+
+
+def shows_desktop(shot, bare):
+    """Where the shot shows the bare desktop, plain or darkened by the window manager's shadow."""
+    shade = shot.sum(axis=2, keepdims=True) / numpy.maximum(bare.sum(axis=2, keepdims=True), 1)
+    return (shade[..., 0] <= 1.03) & (abs(shot - shade * bare).max(axis=2) <= 4)
 
 
 def card_shown(shot):
@@ -66,21 +71,23 @@ class ShapeTest(DesktopTest):
         self.desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR]).check_returncode()
         self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
         session = self.new_session()
-        _, wid = self.start_program(session)
+        proc, wid = self.start_program(session)
         time.sleep(1.0)
         x, y, w, h = self.desktop.geometry(wid)
         shot = os.path.join(desktop.output_dir(), "shaped-window.png")
-        subprocess.run([IMPORT, "-display", self.desktop.display,
-                        "-window", "root", shot], check=True, capture_output=True)
-        from PIL import Image
-        with Image.open(shot) as im:
-            screen = numpy.asarray(im.convert("RGB")).astype(int)
-        window = screen[y:y + h, x:x + w]
+        window = self.desktop.root_shot(shot)[y:y + h, x:x + w]
+        # A compositing window manager such as mutter shows a background of its own, and a
+        # shadow: the desktop as it shows once the window has gone, in full.
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        self.assertEnds(proc, 0)
         white = mask_white()
-        desk = (abs(window - numpy.array(ROOT_COLOUR)).sum(axis=2) <= 6)
+        bare_path = os.path.join(desktop.output_dir(), "bare-desktop.png")
+        outside = lambda: int((~shows_desktop(window, self.desktop.root_shot(bare_path)[y:y + h, x:x + w])
+                               & ~white).sum()) == 0
         # Outside the outline the desktop shows; inside, the window's own picture.
-        self.assertEqual(int((~desk & ~white).sum()), 0)
-        self.assertLess(int((desk & white).sum()), 0.01 * int(white.sum()))
+        self.assertTrue(desktop.wait_for(outside, 5), "the window's picture outside its outline")
+        bare = self.desktop.root_shot(bare_path)[y:y + h, x:x + w]
+        self.assertLess(int((shows_desktop(window, bare) & white).sum()), 0.01 * int(white.sum()))
         sys.stderr.write("\nshaped window over the desktop: %s\n" % shot)
 
 
@@ -153,6 +160,21 @@ class RestartTest(DesktopTest):
                 for key, value in expected.items():
                     self.assertEqual(saved.get(key.lower()), value, key)
         self.assertFalse([n for n in os.listdir(session.bin) if n not in ("velmoracle", "Quorix.ini")])
+
+    def test_a_place_partly_off_the_screen_is_kept_where_the_window_manager_allows(self):
+        session = self.new_session()
+        for left, top in ((-300, 20), (500, 400), (-300, 20)):
+            with self.subTest(left=left, top=top):
+                session.write_settings(dict(OPTIONS, Left=str(left), Top=str(top)))
+                proc, wid = self.start_program(session)
+                time.sleep(0.6)
+                place = self.desktop.geometry(wid)[:2]
+                # mutter keeps a window wholly on the screen whoever moves it; openbox does not.
+                if self.desktop.wm_name == "openbox":
+                    self.assertEqual(place, (left, top))
+                self.end("window manager", proc, wid)
+                saved = session.read_settings()
+                self.assertEqual((int(saved["left"]), int(saved["top"])), place)
 
     def test_kill_in_the_middle_leaves_the_previous_file_whole(self):
         session = self.new_session()

@@ -1,20 +1,16 @@
 #include "FormFixture.h"
 
-#include <atomic>
 #include <chrono>
-#include <future>
-#include <map>
 #include <set>
-#include <thread>
 
+#include "../platform/FakeApplications.h"
 #include "../platform/FakeRunner.h"
 #include "platform/DesktopBrowser.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-const Args httpsQuery = {"xdg-mime", "query", "default", "x-scheme-handler/https"};
-const Args htmlQuery = {"xdg-mime", "query", "default", "text/html"};
+using Launch = std::pair<std::string, std::string>;
 
 std::set<std::string> Listing(const std::filesystem::path& dir) {
     std::set<std::string> names;
@@ -24,22 +20,15 @@ std::set<std::string> Listing(const std::filesystem::path& dir) {
 
 }  // namespace
 
-// The form on the real desktop browser, whose programs are a fake runner's and whose
-// desktop entries lie in a data folder of the test's own.
+// The form on the real desktop browser, whose applications and programs are fakes.
 class CreatorLink : public FormTest {
 protected:
+    FakeApplications apps;
     FakeRunner runner;
-    std::map<std::string, std::string> env{{"HOME", (folder.dir / "home").string()},
-                                           {"XDG_DATA_DIRS", (folder.dir / "data").string()}};
-    plat::DesktopBrowser browser{runner, [this](const std::string& n) { return env.contains(n) ? env[n] : ""; }};
+    plat::DesktopBrowser browser{apps, runner, runNow};
     plat::Platform onDesktop = fakes.platform(plat::ResourceTable::builtIn(), folder.program(), {.browser = &browser});
 
-    void Associate() {
-        std::filesystem::create_directories(folder.dir / "data/applications");
-        std::ofstream(folder.dir / "data/applications/web.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Web\nExec=web --new %u\n";
-        runner.answer(httpsQuery, "web.desktop\n");
-    }
+    void Associate() { apps.defaults["x-scheme-handler/https"] = "web"; }
 
     // The introduction card's page, as the card text would give it.
     void SetPage(const std::string& url) {
@@ -61,73 +50,46 @@ TEST_F(CreatorLink, PageOpensWithTheBrowserTheDesktopNames) {
         const char* what;
         bool associated;
         std::string page;
-        std::vector<Args> asked;
-        Args started;
+        std::vector<Launch> launched;
+        std::vector<Args> started;
     } cases[] = {
-        {"associated browser", true, site + "a", {httpsQuery}, {"web", "--new", site + "a"}},
-        {"no browser: the default action", false, site + "a", {httpsQuery, htmlQuery}, {"xdg-open", site + "a"}},
-        {"long address to the browser", true, longPage, {httpsQuery}, {"web", "--new", longPage.substr(0, 250)}},
-        {"long address to the default action", false, longPage, {httpsQuery, htmlQuery},
-         {"xdg-open", longPage.substr(0, 255)}},
+        {"associated browser", true, site + "a", {{"web", site + "a"}, {"web", site + "a"}}, {}},
+        {"no browser: the default action", false, site + "a", {}, {{"xdg-open", site + "a"}, {"xdg-open", site + "a"}}},
+        {"long address to the browser", true, longPage,
+         {{"web", longPage.substr(0, 250)}, {"web", longPage.substr(0, 250)}}, {}},
+        {"long address to the default action", false, longPage, {},
+         {{"xdg-open", longPage.substr(0, 255)}, {"xdg-open", longPage.substr(0, 255)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        apps = FakeApplications();
         runner = FakeRunner();
-        std::filesystem::remove_all(folder.dir / "data");
         if (c.associated) Associate();
-        CreateOn(onDesktop);
+        plat::DesktopBrowser fresh{apps, runner, runNow};  // asks once in its life
+        plat::Platform freshDesktop{fakes.window,   fakes.screen, fakes.clock,     fakes.random,
+                                    fakes.sound,    fakes.messages, fresh,       fakes.wallpaper,
+                                    plat::ResourceTable::builtIn(), folder.program()};
+        CreateOn(freshDesktop);
         SetPage(c.page);
         OpenPage();
         OpenPage();
-        EXPECT_EQ(runner.started, (std::vector<Args>{c.started, c.started}));
-        EXPECT_EQ(runner.ran, c.asked) << "asked once";
+        EXPECT_EQ(apps.launched, c.launched);
+        EXPECT_EQ(runner.started, c.started);
+        form.reset();  // before the platform it was made on
     }
 }
 
-// Asking the desktop starts child processes: a start and a rest do not ask, the page button does.
+// A start and a rest do not ask the desktop, the page button does, once.
 TEST_F(CreatorLink, TheDesktopIsAskedOnlyWhenThePageIsWanted) {
     Associate();
     CreateOn(onDesktop);
     for (int i = 0; i < 30; ++i) Step();
-    EXPECT_TRUE(runner.ran.empty());
+    EXPECT_TRUE(apps.asked.empty());
     SetPage("https://example.org/a");
     OpenPage();
-    EXPECT_EQ(runner.ran, std::vector<Args>{httpsQuery});
-    EXPECT_EQ(runner.started, (std::vector<Args>{{"web", "--new", "https://example.org/a"}}));
-}
-
-// The desktop's answer can take long; the window opens without it, and the first press on the
-// page waits for it rather than taking the default action too early.
-TEST_F(CreatorLink, StartUpDoesNotWaitForTheDesktopsAnswer) {
-    struct SlowRunner : FakeRunner {
-        std::promise<void> answerNow;
-        std::shared_future<void> gate = answerNow.get_future().share();
-        std::atomic<bool> asked = false;
-        Result run(const Args& args) override {
-            asked = true;
-            gate.wait();
-            return FakeRunner::run(args);
-        }
-    } slow;
-    slow.answer(httpsQuery, "web.desktop\n");
-    std::filesystem::create_directories(folder.dir / "data/applications");
-    std::ofstream(folder.dir / "data/applications/web.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Web\nExec=web %u\n";
-    plat::DesktopBrowser slowBrowser{slow, [this](const std::string& n) { return env.contains(n) ? env[n] : ""; }};
-    plat::Platform slowDesktop =
-        fakes.platform(plat::ResourceTable::builtIn(), folder.program(), {.browser = &slowBrowser});
-
-    CreateOn(slowDesktop);
-    EXPECT_TRUE(slow.started.empty());
-    std::thread answer([&slow] {
-        while (!slow.asked) std::this_thread::yield();
-        slow.answerNow.set_value();
-    });
-    SetPage("https://example.org/a");
     OpenPage();
-    answer.join();
-    EXPECT_EQ(slow.started, (std::vector<Args>{{"web", "https://example.org/a"}}));
-    form.reset();  // before the platform it was made on
+    EXPECT_EQ(apps.asked, std::vector<std::string>{"x-scheme-handler/https"});
+    EXPECT_EQ(apps.launched, (std::vector<Launch>{{"web", "https://example.org/a"}, {"web", "https://example.org/a"}}));
 }
 
 TEST_F(CreatorLink, AHtmlFileOfTheUserIsLeftAlone) {
@@ -141,7 +103,7 @@ TEST_F(CreatorLink, AHtmlFileOfTheUserIsLeftAlone) {
     CreateOn(onDesktop);
     OpenPage();
 
-    EXPECT_EQ(runner.started.size(), 1u);
+    EXPECT_EQ(apps.launched.size(), 1u);
     EXPECT_EQ(Listing(folder.dir), before);
     std::ifstream in(mine, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my own page\r\n");

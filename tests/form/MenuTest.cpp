@@ -89,6 +89,27 @@ TEST_F(Menu, EnabledStatesAreWorkedOutAtEachOpening) {
     }
 }
 
+TEST_F(Menu, CentringIsOnThePrimaryMonitorWhereverItsCornerIs) {
+    // The primary 1024 by 768 on the right of an 800 by 600 monitor, and one above the left.
+    for (const plat::Rect primary : {plat::Rect{800, 0, 1024, 768}, plat::Rect{-1024, -768, 1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << primary.x << "," << primary.y);
+        fakes.screen.monitorRects = {{0, 0, 800, 600}, primary};
+        fakes.screen.x = primary.x, fakes.screen.y = primary.y;
+        Create();
+        const int left = primary.x + 143, top = primary.y + 86;
+        EXPECT_EQ(fakes.window.left(), left);
+        EXPECT_EQ(fakes.window.top(), top);
+        OpenMenu();
+        EXPECT_FALSE(f().PopCenter.enabled());
+        fakes.window.setPosition(143, 86);
+        OpenMenu();
+        EXPECT_TRUE(f().PopCenter.enabled());
+        f().PopCenter.click();
+        EXPECT_EQ(fakes.window.left(), left);
+        EXPECT_EQ(fakes.window.top(), top);
+    }
+}
+
 TEST_F(Menu, EveryAllowingOfTheMascotMovesTheClickVoiceOn) {
     ASSERT_EQ(f().MascotVoice, 0);
     std::vector<int> voices;

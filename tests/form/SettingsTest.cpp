@@ -174,6 +174,9 @@ TEST_F(Settings, SavedPositionIsKeptWhileSomeOfTheWindowIsOnAScreen) {
     using Monitors = std::vector<plat::Rect>;
     const Monitors one = {{0, 0, 1024, 768}};
     const Monitors two = {{0, 0, 1024, 768}, {1024, -200, 1920, 1080}};
+    // The primary on the right of a smaller monitor: centred means (800 + 143, 86).
+    const Monitors rightPrimary = {{800, 0, 1024, 768}, {0, 0, 800, 600}};
+    // The primary is the first of each list.
     const struct { Monitors monitors; const char* keys; int left, top; } cases[] = {
         {one, "ResumeOk=1\r\nLeft=300\r\nTop=20\r\n", 300, 20},
         {one, "ResumeOk=1\r\nLeft=-736\r\nTop=767\r\n", -736, 767},
@@ -183,10 +186,16 @@ TEST_F(Settings, SavedPositionIsKeptWhileSomeOfTheWindowIsOnAScreen) {
         {two, "ResumeOk=1\r\nLeft=2000\r\nTop=-300\r\n", 2000, -300},
         {one, "ResumeOk=1\r\nLeft=2147483647\r\nTop=-2147483648\r\n", 143, 86},
         {one, "ResumeOk=0\r\nLeft=300\r\nTop=20\r\n", 143, 86},
+        {rightPrimary, "ResumeOk=0\r\nLeft=300\r\nTop=20\r\n", 943, 86},
+        {rightPrimary, "ResumeOk=1\r\nLeft=10\r\nTop=500\r\n", 10, 500},
+        {rightPrimary, "ResumeOk=1\r\nLeft=-737\r\nTop=20\r\n", 943, 86},
+        {rightPrimary, "ResumeOk=1\r\nLeft=0\r\nTop=600\r\n", 943, 86},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         fakes.screen.monitorRects = c.monitors;
+        const plat::Rect p = c.monitors.front();
+        fakes.screen.x = p.x, fakes.screen.y = p.y, fakes.screen.w = p.w, fakes.screen.h = p.h;
         const std::string saved = Run(File(c.keys));
         EXPECT_EQ(fakes.window.left(), c.left);
         EXPECT_EQ(fakes.window.top(), c.top);

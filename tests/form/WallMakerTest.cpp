@@ -9,14 +9,19 @@ namespace {
 // Notes what the desktop would see at the moment it is asked.
 struct NotingWallpaper : plat::Wallpaper {
     explicit NotingWallpaper(const plat::fake::FakeScreen& s) : screen(s) {}
-    bool setWallpaper(const std::string& path) override {
+    void setWallpaper(const std::string& path, std::function<void(bool)> done) override {
         set.push_back(path);
         cursors.push_back(screen.cursor());
         std::ifstream in(path, std::ios::binary);
         file.assign(std::istreambuf_iterator<char>(in), {});
-        return true;
+        if (answers)
+            done(true);
+        else
+            pending = std::move(done);
     }
     const plat::fake::FakeScreen& screen;
+    bool answers = true;  // false: the answer waits in pending
+    std::function<void(bool)> pending;
     std::vector<std::string> set;
     std::vector<int> cursors;
     std::vector<std::uint8_t> file;
@@ -106,4 +111,28 @@ TEST_F(WallMaker, FailedSaveIsShownAndLeavesWhatASuccessfulRunLeaves) {
     Step();
     Press(420, 100, plat::MouseButton::Right);
     EXPECT_EQ(Sounds(), std::vector<int>{SoundPopup});
+}
+
+// The desktop answers beside the window: until then the busy cursor shows and the window goes
+// on; a refusal or no answer in time is one message naming the file.
+TEST_F(WallMaker, TheDesktopsAnswerComesLaterAndARefusalIsOneMessage) {
+    f().Locations.wallpaperFolder = folder.dir.string() + "/";
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken);
+        fakes.messages.messages.clear();
+        wallpaper.answers = false;
+        MakeWallpaper();
+        ASSERT_TRUE(wallpaper.pending);
+        EXPECT_EQ(fakes.screen.current, CursorBusy);
+        for (int i = 0; i < 10; ++i) Step();
+        EXPECT_TRUE(fakes.messages.messages.empty());
+        std::exchange(wallpaper.pending, nullptr)(taken);
+        EXPECT_EQ(fakes.screen.current, CursorPen);
+        if (taken) {
+            EXPECT_TRUE(fakes.messages.messages.empty());
+        } else {
+            ASSERT_EQ(fakes.messages.messages.size(), 1u);
+            EXPECT_EQ(fakes.messages.messages[0], "壁紙を設定できませんでした。\n" + folder.dir.string() + "/Wall2006.bmp");
+        }
+    }
 }

@@ -93,9 +93,9 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         self.assertEqual(self.field("Priority"), "optional")
         depends = [d.strip().split(" ")[0] for d in self.field("Depends").split(",")]
-        # the fonts by name, the libraries worked out from the binary
-        for package in ("fonts-ipafont-gothic", "libqt6gui6", "libqt6widgets6",
-                        "libpulse0", "libjpeg62-turbo", "libc6"):
+        # the fonts and the libraries loaded at run time by name, the others worked out from the binary
+        for package in ("fonts-ipafont-gothic", "libqt6gui6", "libqt6widgets6", "libqt6dbus6",
+                        "libpulse0", "libglib2.0-0", "libjpeg62-turbo", "libc6"):
             self.assertIn(package, depends)
         # the single instance needs no network library (and its Kerberos and proxy stack)
         self.assertNotIn("libqt6network6", depends)

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "FakeRunner.h"
 #include "platform/DesktopWallpaper.h"
@@ -16,17 +23,50 @@ const std::string uri = "file:///home/u/Velmoracle/Wall2006.bmp";
 const std::string otherUri = "file:///home/u/Velmoracle/./Wall2006.bmp";
 const std::string gnome = "org.gnome.desktop.background";
 
-Args get(const std::string& schema, const std::string& key) { return {"gsettings", "get", schema, key}; }
-Args set(const std::string& schema, const std::string& key, const std::string& v) {
-    return {"gsettings", "set", schema, key, "'" + v + "'"};
-}
-Args xfGet(const std::string& p) { return {"xfconf-query", "-c", "xfce4-desktop", "-p", p}; }
-Args xfSet(const std::string& p, const std::string& v) { return {"xfconf-query", "-c", "xfce4-desktop", "-p", p, "-s", v}; }
-const Args xfList = {"xfconf-query", "-c", "xfce4-desktop", "-l"};
+// Settings stores that note every call and answer from a table; a key they do not know
+// exists, holds nothing and takes any value.
+struct FakeSettings : plat::DesktopSettings {
+    std::map<Args, std::string> values;
+    std::set<Args> failing;
+    std::vector<Args> calls;
+
+    std::string answer(const Args& call) {
+        calls.push_back(call);
+        const auto it = values.find(call);
+        return it == values.end() ? std::string() : it->second;
+    }
+    bool works(const Args& call) {
+        calls.push_back(call);
+        return !failing.contains(call);
+    }
+    bool hasGsetting(const std::string& s, const std::string& k) override { return works({"has", s, k}); }
+    std::string gsetting(const std::string& s, const std::string& k) override { return answer({"get", s, k}); }
+    bool setGsetting(const std::string& s, const std::string& k, const std::string& v) override {
+        return works({"set", s, k, v});
+    }
+    std::vector<std::string> xfconfProperties(const std::string& channel) override {
+        std::vector<std::string> props;
+        std::istringstream lines(answer({"xfconf-list", channel}));
+        for (std::string line; std::getline(lines, line);) props.push_back(line);
+        return props;
+    }
+    std::string xfconf(const std::string& c, const std::string& p) override { return answer({"xfconf-get", c, p}); }
+    bool setXfconf(const std::string& c, const std::string& p, const std::string& v) override {
+        return works({"xfconf-set", c, p, v});
+    }
+    bool evaluatePlasmaScript(const std::string& script) override { return works({"plasma", script}); }
+};
+
+Args has(const std::string& schema, const std::string& key) { return {"has", schema, key}; }
+Args get(const std::string& schema, const std::string& key) { return {"get", schema, key}; }
+Args set(const std::string& schema, const std::string& key, const std::string& v) { return {"set", schema, key, v}; }
+Args xfGet(const std::string& p) { return {"xfconf-get", "xfce4-desktop", p}; }
+Args xfSet(const std::string& p, const std::string& v) { return {"xfconf-set", "xfce4-desktop", p, v}; }
+const Args xfList = {"xfconf-list", "xfce4-desktop"};
 const std::string mon0 = "/backdrop/screen0/monitorHDMI-1/workspace0/last-image";
 const std::string mon1 = "/backdrop/screen0/monitoreDP-1/workspace0/last-image";
 
-struct Answer { Args args; std::string output; bool ok = true; };
+struct Answer { Args args; std::string output; bool ok = true; };  // ok false: the call fails
 
 struct Case {
     const char* what;
@@ -37,7 +77,7 @@ struct Case {
 };
 
 std::string plasmaScript(const std::string& plain, const std::string& alt) {
-    return "string:var plain = '" + plain + "', other = '" + alt + "';\n"
+    return "var plain = '" + plain + "', other = '" + alt + "';\n"
            "var all = desktops();\n"
            "for (var i = 0; i < all.length; i++) {\n"
            "    var d = all[i];\n"
@@ -49,77 +89,134 @@ std::string plasmaScript(const std::string& plain, const std::string& alt) {
 
 }  // namespace
 
-TEST(DesktopWallpaper, EachDesktopGetsItsOwnSettingAsAnArgumentList) {
-    const std::string elsewhere = "'file:///usr/share/backgrounds/default.png'\n";
+TEST(DesktopWallpaper, EachDesktopGetsItsOwnSetting) {
+    const std::string elsewhere = "file:///usr/share/backgrounds/default.png";
+    const Args feh = {"feh", "--bg-center", bmp};
     const Case cases[] = {
         {"GNOME, first run", "GNOME",
          {{get(gnome, "picture-uri"), elsewhere}, {get(gnome, "picture-uri-dark"), elsewhere}},
-         {get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
-          get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}},
+         {has(gnome, "picture-uri"), get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
+          has(gnome, "picture-uri-dark"), get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}},
         {"Ubuntu, second run: the other spelling", "ubuntu:GNOME",
-         {{get(gnome, "picture-uri"), "'" + uri + "'\n"}, {get(gnome, "picture-uri-dark"), "'" + uri + "'\n"}},
-         {get(gnome, "picture-uri"), set(gnome, "picture-uri", otherUri),
-          get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", otherUri)}},
+         {{get(gnome, "picture-uri"), uri}, {get(gnome, "picture-uri-dark"), uri}},
+         {has(gnome, "picture-uri"), get(gnome, "picture-uri"), set(gnome, "picture-uri", otherUri),
+          has(gnome, "picture-uri-dark"), get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", otherUri)}},
         {"Budgie, third run: back to the plain one", "Budgie:GNOME",
-         {{get(gnome, "picture-uri"), "'" + otherUri + "'\n"}, {get(gnome, "picture-uri-dark"), "'" + otherUri + "'\n"}},
-         {get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
-          get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}},
+         {{get(gnome, "picture-uri"), otherUri}, {get(gnome, "picture-uri-dark"), otherUri}},
+         {has(gnome, "picture-uri"), get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
+          has(gnome, "picture-uri-dark"), get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}},
         {"Unity without a dark picture", "Unity:Unity7:ubuntu",
-         {{get(gnome, "picture-uri"), "'" + uri + "'\n"}, {get(gnome, "picture-uri-dark"), "", false},
-          {set(gnome, "picture-uri-dark", uri), "", false}},
-         {get(gnome, "picture-uri"), set(gnome, "picture-uri", otherUri),
-          get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}},
+         {{get(gnome, "picture-uri"), uri}, {has(gnome, "picture-uri-dark"), "", false}},
+         {has(gnome, "picture-uri"), get(gnome, "picture-uri"), set(gnome, "picture-uri", otherUri),
+          has(gnome, "picture-uri-dark")}},
+        {"GNOME without its schema", "GNOME",
+         {{has(gnome, "picture-uri"), "", false}, {has(gnome, "picture-uri-dark"), "", false}},
+         {has(gnome, "picture-uri"), has(gnome, "picture-uri-dark")}, false},
         {"GNOME refuses", "gnome",
          {{get(gnome, "picture-uri"), elsewhere}, {set(gnome, "picture-uri", uri), "", false}},
-         {get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
-          get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}, false},
+         {has(gnome, "picture-uri"), get(gnome, "picture-uri"), set(gnome, "picture-uri", uri),
+          has(gnome, "picture-uri-dark"), get(gnome, "picture-uri-dark"), set(gnome, "picture-uri-dark", uri)}, false},
         {"Cinnamon", "X-Cinnamon",
-         {{get("org.cinnamon.desktop.background", "picture-uri"), "'" + uri + "'\n"}},
-         {get("org.cinnamon.desktop.background", "picture-uri"),
+         {{get("org.cinnamon.desktop.background", "picture-uri"), uri}},
+         {has("org.cinnamon.desktop.background", "picture-uri"), get("org.cinnamon.desktop.background", "picture-uri"),
           set("org.cinnamon.desktop.background", "picture-uri", otherUri)}},
         {"MATE takes a path", "MATE",
-         {{get("org.mate.background", "picture-filename"), "'/usr/share/backgrounds/mate.png'\n"}},
-         {get("org.mate.background", "picture-filename"), set("org.mate.background", "picture-filename", bmp)}},
+         {{get("org.mate.background", "picture-filename"), "/usr/share/backgrounds/mate.png"}},
+         {has("org.mate.background", "picture-filename"), get("org.mate.background", "picture-filename"),
+          set("org.mate.background", "picture-filename", bmp)}},
         {"XFCE, every monitor", "XFCE",
          {{xfList, "/backdrop/screen0/monitorHDMI-1/workspace0/color-style\n" + mon0 + "\n" + mon1 + "\n"
                    "/backdrop/screen0/monitoreDP-1/workspace0/last-image-style\n"},
-          {xfGet(mon0), "/usr/share/backgrounds/xfce/xfce-verticals.png\n"}, {xfGet(mon1), bmp + "\n"}},
+          {xfGet(mon0), "/usr/share/backgrounds/xfce/xfce-verticals.png"}, {xfGet(mon1), bmp}},
          {xfList, xfGet(mon0), xfSet(mon0, bmp), xfGet(mon1), xfSet(mon1, other)}},
         {"XFCE without backdrops", "XFCE", {{xfList, "/last-image-style\n"}}, {xfList}, false},
         {"XFCE, one monitor refuses", "XFCE",
          {{xfList, mon0 + "\n" + mon1 + "\n"}, {xfSet(mon0, bmp), "", false}},
          {xfList, xfGet(mon0), xfSet(mon0, bmp), xfGet(mon1), xfSet(mon1, bmp)}, false},
-        {"Plasma", "KDE", {},
-         {{"dbus-send", "--session", "--dest=org.kde.plasmashell", "--type=method_call", "--print-reply",
-           "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript", plasmaScript(uri, otherUri)}}},
-        {"bare X session", "", {}, {{"feh", "--bg-center", bmp}}},
-        {"unknown desktop", "LXDE", {{{"feh", "--bg-center", bmp}, "", false}}, {{"feh", "--bg-center", bmp}}, false},
+        {"Plasma", "KDE", {}, {{"plasma", plasmaScript(uri, otherUri)}}},
+        {"bare X session", "", {}, {feh}},
+        {"unknown desktop", "LXDE", {{feh, "", false}}, {feh}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FakeRunner runner;
-        runner.otherwise = {true, ""};
-        for (const Answer& a : c.answers) runner.answer(a.args, a.output, a.ok);
+        FakeSettings settings;
+        for (const Answer& a : c.answers) {
+            if (!a.output.empty()) settings.values[a.args] = a.output;
+            if (!a.ok) (a.args == feh ? runner.failing : settings.failing).insert(a.args);
+        }
         const std::map<std::string, std::string> env = {{"XDG_CURRENT_DESKTOP", c.desktop}};
-        plat::DesktopWallpaper wallpaper(runner, [&](const std::string& n) { return env.contains(n) ? env.at(n) : ""; });
-        EXPECT_EQ(wallpaper.setWallpaper(bmp), c.ok) << c.what;
-        EXPECT_EQ(runner.ran, c.expected) << c.what;
-        EXPECT_TRUE(runner.started.empty()) << c.what;
+        plat::DesktopWallpaper wallpaper(settings, runner, {}, std::chrono::seconds(1),
+                                         [&](const std::string& n) { return env.contains(n) ? env.at(n) : ""; });
+        EXPECT_EQ(wallpaper.set(bmp), c.ok);
+        settings.calls.insert(settings.calls.end(), runner.ran.begin(), runner.ran.end());
+        EXPECT_EQ(settings.calls, c.expected);
+        EXPECT_TRUE(runner.started.empty());
     }
 }
 
-TEST(DesktopWallpaper, PathsAreMadeAbsoluteAndQuotedForEachTool) {
+TEST(DesktopWallpaper, PathsAreMadeAbsoluteAndNormal) {
     FakeRunner runner;
-    runner.otherwise = {true, ""};
-    // gsettings prints a string holding a single quote between double quotes.
-    runner.answer(get("org.mate.background", "picture-filename"), "\"/home/u/it's\\\\here/Wall2006.bmp\"\n");
+    FakeSettings settings;
     const auto mate = [](const std::string& n) { return n == "XDG_CURRENT_DESKTOP" ? std::string("MATE") : ""; };
-    EXPECT_TRUE(plat::DesktopWallpaper(runner, mate).setWallpaper("/home/u/it's\\here/./x/../Wall2006.bmp"));
-    EXPECT_EQ(runner.ran.back(), set("org.mate.background", "picture-filename", "/home/u/it\\'s\\\\here/./Wall2006.bmp"));
+    EXPECT_TRUE(plat::DesktopWallpaper(settings, runner, {}, std::chrono::seconds(1), mate)
+                    .set("/home/u/it's\\here/./x/../Wall2006.bmp"));
+    EXPECT_EQ(settings.calls.back(), set("org.mate.background", "picture-filename", "/home/u/it's\\here/Wall2006.bmp"));
 
     const std::string cwd = std::filesystem::current_path().string();
-    runner.ran.clear();
-    plat::DesktopWallpaper(runner, [](const std::string&) { return std::string(); }).setWallpaper("Wall2006.bmp");
+    plat::DesktopWallpaper(settings, runner, {}, std::chrono::seconds(1), [](const std::string&) { return std::string(); })
+        .set("Wall2006.bmp");
     EXPECT_EQ(runner.ran, (std::vector<Args>{{"feh", "--bg-center", cwd + "/Wall2006.bmp"}}));
+}
+
+// The answer comes back through the post, once: the desktop's own when it answers in time,
+// false when it does not answer or the call fails.
+TEST(DesktopWallpaper, TheAnswerComesOnceWithinTheBound) {
+    struct Stuck : FakeRunner {
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        std::atomic<bool> done = false;
+        bool run(const Args& args) override {
+            gate.wait();
+            const bool ok = FakeRunner::run(args);
+            done = true;
+            return ok;
+        }
+    };
+    FakeSettings settings;
+    const auto bare = [](const std::string&) { return std::string(); };
+    std::mutex m;
+    std::condition_variable posted;
+    std::vector<bool> answers;
+    const plat::Schedule post = [&](plat::Task t) {
+        const std::lock_guard lock(m);
+        t();
+        posted.notify_all();
+    };
+    const auto waitForAnswers = [&](std::size_t n) {
+        std::unique_lock lock(m);
+        return posted.wait_for(lock, std::chrono::seconds(20), [&] { return answers.size() >= n; });
+    };
+    const auto note = [&](bool ok) { answers.push_back(ok); };
+
+    FakeRunner quick;
+    plat::DesktopWallpaper answering(settings, quick, post, std::chrono::seconds(10), bare);
+    answering.setWallpaper(bmp, note);
+    ASSERT_TRUE(waitForAnswers(1));
+    quick.failing.insert({"feh", "--bg-center", bmp});
+    answering.setWallpaper(bmp, note);
+    ASSERT_TRUE(waitForAnswers(2));
+
+    Stuck stuck;
+    plat::DesktopWallpaper silent(settings, stuck, post, std::chrono::milliseconds(200), bare);
+    const auto started = std::chrono::steady_clock::now();
+    silent.setWallpaper(bmp, note);
+    ASSERT_TRUE(waitForAnswers(3));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    stuck.release.set_value();
+    while (!stuck.done) std::this_thread::yield();
+    const std::lock_guard lock(m);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
 }
 
 TEST(DesktopWallpaper, FileUriEncodesEverythingButUnreservedCharacters) {

@@ -1,28 +1,23 @@
 #pragma once
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Processes.h"
 
-// Answers the programs it knows by their exact argument list, any other with `otherwise`.
+// Runs and starts every program but those it is told fail, and notes each argument list.
 struct FakeRunner : plat::ProcessRunner {
     using Args = std::vector<std::string>;
 
-    Result run(const Args& args) override {
+    bool run(const Args& args) override {
         ran.push_back(args);
-        const auto it = answers.find(args);
-        return it == answers.end() ? otherwise : it->second;
+        return !failing.contains(args);
     }
     bool start(const Args& args) override {
         started.push_back(args);
-        return startWorks;
+        return !failing.contains(args);
     }
 
-    void answer(const Args& args, std::string output, bool ok = true) { answers[args] = {ok, std::move(output)}; }
-
-    std::map<Args, Result> answers;
-    Result otherwise;  // failed to run
+    std::set<Args> failing;
     std::vector<Args> ran, started;
-    bool startWorks = true;
 };

@@ -49,10 +49,9 @@ private:
 
 class FakeScreen : public Screen {
 public:
-    int width() const override { return w; }
-    int height() const override { return h; }
+    Rect primary() const override { return {x, y, w, h}; }
     // The primary screen alone unless a test gives more.
-    std::vector<Rect> monitors() const override { return monitorRects.empty() ? std::vector<Rect>{{0, 0, w, h}} : monitorRects; }
+    std::vector<Rect> monitors() const override { return monitorRects.empty() ? std::vector<Rect>{primary()} : monitorRects; }
     void installCursor(int slot, const CursorImage& c) override {
         if (slot >= int(installed.size())) installed.resize(slot + 1);
         installed[slot] = c;
@@ -60,7 +59,7 @@ public:
     void setCursor(int slot) override { current = slot; }
     int cursor() const override { return current; }
 
-    int w = 1024, h = 768;
+    int x = 0, y = 0, w = 1024, h = 768;
     std::vector<Rect> monitorRects;
     int current = 0;
     std::vector<CursorImage> installed;
@@ -104,20 +103,25 @@ public:
 
 class FakeBrowser : public Browser {
 public:
-    void shellOpen(const std::string& url) override { opened.push_back(url); }
-    BrowserCommand findBrowser() override { ++lookups; return found; }
-    void launch(const BrowserCommand& c, const std::string& url) override { launched.push_back({c, url}); }
+    void findBrowser() override { ++lookups; }
+    void open(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
-    BrowserCommand found;  // empty: the desktop names no browser
-    std::vector<std::pair<BrowserCommand, std::string>> launched;
     int lookups = 0;
 };
 
 class FakeWallpaper : public Wallpaper {
 public:
-    bool setWallpaper(const std::string& path) override { set.push_back(path); return works; }
+    void setWallpaper(const std::string& path, std::function<void(bool)> done) override {
+        set.push_back(path);
+        if (answers)
+            done(works);
+        else
+            pending.push_back(std::move(done));
+    }
     std::vector<std::string> set;
     bool works = true;
+    bool answers = true;  // false: the answers wait in pending
+    std::vector<std::function<void(bool)>> pending;
 };
 
 class FakeMessageBox : public MessageBox {

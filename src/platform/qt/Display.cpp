@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -42,6 +43,13 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w) {
     return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// The property's bytes; empty when it is missing.
+std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+    const auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr));
+    if (!r || r->type != type) return {};
+    return {static_cast<const char*>(xcb_get_property_value(r.get())), std::size_t(xcb_get_property_value_length(r.get()))};
+}
+
 std::function<void()>& lastBeforeExit() {
     static std::function<void()> last;
     return last;
@@ -65,6 +73,24 @@ void widenXConnection() {
     if (!x11 || !x11->connection()) return;
     const int bytes = 212992;
     setsockopt(xcb_get_file_descriptor(x11->connection()), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+std::string windowManagerName() {
+    xcb_connection_t* c = qtConnection();
+    if (!c) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::string check = property(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != sizeof(xcb_window_t)) return {};
+    xcb_window_t wm;
+    std::memcpy(&wm, check.data(), sizeof wm);
+    return property(c, wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
+}
+
+bool onXwayland() {
+    // Xwayland names its outputs so; the XWAYLAND extension came only with Xwayland 23.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [](const QScreen* s) { return s->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
 std::string displayProblem() {

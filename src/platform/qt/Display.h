@@ -13,6 +13,13 @@ void preferX11();
 // Once the application is made: the X connection takes a whole step's repaints without waiting.
 void widenXConnection();
 
+// The name the X window manager gives itself (_NET_WM_NAME of its check window); empty when
+// none does. Needs Qt's X connection.
+std::string windowManagerName();
+
+// Whether the X server is Xwayland, the X server of a Wayland desktop.
+bool onXwayland();
+
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
 

@@ -6,22 +6,23 @@
 
 namespace plat::qt {
 
-int QtScreen::width() const {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->size().width() : 0;
+namespace {
+
+Rect rectOf(const QScreen* s) {
+    const QRect g = s->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
 }
 
-int QtScreen::height() const {
+}  // namespace
+
+Rect QtScreen::primary() const {
     const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->size().height() : 0;
+    return s ? rectOf(s) : Rect{};
 }
 
 std::vector<Rect> QtScreen::monitors() const {
     std::vector<Rect> rects;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        rects.push_back({g.x(), g.y(), g.width(), g.height()});
-    }
+    for (const QScreen* s : QGuiApplication::screens()) rects.push_back(rectOf(s));
     return rects;
 }
 

@@ -13,8 +13,7 @@ void cursorMasks(const CursorImage& cursor, QImage& bitmap, QImage& mask);
 
 class QtScreen : public Screen {
 public:
-    int width() const override;
-    int height() const override;
+    Rect primary() const override;
     std::vector<Rect> monitors() const override;
     void installCursor(int slot, const CursorImage& cursor) override;
     void setCursor(int slot) override;

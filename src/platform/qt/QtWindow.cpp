@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QBackingStore>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/Clip.h"
@@ -30,9 +32,30 @@ namespace {
 constexpr int LookMs = 100;
 constexpr int RefusedLooks = 5;
 
+// weston's X window manager ignores an X window's own moves; it obeys a move that it runs.
+bool movesIgnored() {
+    static const bool ignored = windowManagerName() == "Weston WM";
+    return ignored;
+}
+
+// KDE Plasma on Wayland (KWin 5.27) shows, after a move, the window's old picture in the parts
+// that the outline cuts out, until the window is mapped anew.
+bool movesSmearCutOuts() {
+    static const bool smear = windowManagerName() == "KWin" && onXwayland();
+    return smear;
+}
+
+constexpr int RemapDelay = 150;  // ms
+
 }  // namespace
 
 QtWindow::QtWindow(FormLink& link) : link_(link) {
+    if (movesSmearCutOuts()) {
+        remap_ = new QTimer(this);
+        remap_->setSingleShot(true);
+        remap_->setInterval(RemapDelay);
+        connect(remap_, &QTimer::timeout, this, &QtWindow::remapAfterMove);
+    }
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
     setWindowIconText(QStringLiteral("Velmoracle"));
@@ -137,6 +160,17 @@ void QtWindow::flushDrawn() {
 
 void QtWindow::setPosition(int left, int top) {
     positioned_ = true;
+    if (!isVisible()) {
+        placed_ = origin_ = QPoint(left, top);
+        move(left, top);
+        return;
+    }
+    placed_.reset();
+    // A drag, while a button is held: the window manager takes it over until the release.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && movesIgnored()) {
+        if (windowHandle()) windowHandle()->startSystemMove();
+        return;
+    }
     origin_ = QPoint(left, top);
     move(left, top);
 }
@@ -216,6 +250,8 @@ void QtWindow::systemPaint(QPainter& painter, const QRegion& exposed) {
 }
 
 void QtWindow::paintEvent(QPaintEvent* e) {
+    // Shown: the window manager has placed the window.
+    placed_.reset();
     // Qt may add pixels the system wants to a drawing's paint: the form paints those again.
     QRegion exposed = e->region();
     if (drawing_) exposed -= drawing_->target;
@@ -225,6 +261,7 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
+    placed_.reset();
     noteOrigin(clientOrigin(*e));
     sendMouse(link_, onMouseDown, *e);
 }
@@ -260,8 +297,28 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void QtWindow::remapAfterMove() {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return remap_->start();
+    const bool active = isActiveWindow();
+    remapping_ = true;
+    hide();
+    // KWin must have let the window go before it comes back; the place it is given again is
+    // no move of the user's.
+    QTimer::singleShot(RemapDelay, this, [this, active] {
+        show();
+        if (active) activateWindow();
+        QTimer::singleShot(RemapDelay, this, [this] { remapping_ = false; });
+    });
+}
+
 void QtWindow::moveEvent(QMoveEvent* e) {
     origin_ = e->pos();
+    if (remap_ && !remapping_ && isVisible() && e->oldPos() != e->pos()) remap_->start();
+    // Some window managers pull a window that is partly off the screen onto it when it first
+    // shows; the place the program chose is asked for again, once. Asked of the native window,
+    // the widget learns where the window really went, also when the window manager says no.
+    if (placed_ && isVisible() && e->pos() != *placed_ && windowHandle())
+        windowHandle()->setPosition(*std::exchange(placed_, std::nullopt));
     QWidget::moveEvent(e);
 }
 

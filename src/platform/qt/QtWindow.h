@@ -11,6 +11,7 @@
 #include "platform/qt/FormLink.h"
 
 class QKeyEvent;
+class QTimer;
 class QPainter;
 
 namespace plat::qt {
@@ -78,6 +79,7 @@ private:
     // True when the form took the key.
     bool previewKey(const QKeyEvent& e);
     void lookAtActivation();
+    void remapAfterMove();
 
     FormLink& link_;
     std::optional<Drawing> drawing_;
@@ -85,7 +87,11 @@ private:
     QRegion exposed_;
     QRegion unflushed_;  // drawn into the backing store, not yet sent to the screen
     QPoint origin_;
+    // Where the program put the window before it was shown, until the window manager placed it.
+    std::optional<QPoint> placed_;
     bool positioned_ = false;
+    QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
+    bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;
     QString announcement_;
     QTimer activation_;  // after a raise: looks whether the window manager made the window active

@@ -15,7 +15,7 @@
 
 #include "app/MainUnit.h"
 #include "platform/PicturePrefetch.h"
-#include "support/Fakes.h"
+#include "fixtures/Fakes.h"
 
 // A started form on the fake platform (or on a window given), in a program folder of its own.
 class BenchForm {

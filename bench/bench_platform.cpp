@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/Resources.h"
 
 namespace {

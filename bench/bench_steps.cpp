@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchForm.h"
-#include "platform/Cpu.h"
+#include "platform/ui/Cpu.h"
 
 namespace {
 

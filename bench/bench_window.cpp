@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "BenchForm.h"
-#include "platform/Cpu.h"
-#include "support/Fakes.h"
+#include "platform/ui/Cpu.h"
+#include "fixtures/Fakes.h"
 #include "platform/qt/QtWindow.h"
 
 namespace {

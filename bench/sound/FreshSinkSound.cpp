@@ -3,7 +3,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
-#include "platform/WaveFile.h"
+#include "platform/formats/WaveFile.h"
 
 namespace soundbench {
 

@@ -1,6 +1,6 @@
 #include "SdlQueueSound.h"
 
-#include "platform/WaveFile.h"
+#include "platform/formats/WaveFile.h"
 
 namespace soundbench {
 

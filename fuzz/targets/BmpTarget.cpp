@@ -1,8 +1,8 @@
 // BMP files of every depth: a picture that reads is within the size limits, and our own
 // 24-bit file of it reads back as the same picture.
 #include "FuzzTargets.h"
-#include "platform/Bitmap.h"
-#include "platform/LittleEndian.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/formats/LittleEndian.h"
 #include "platform/Resources.h"
 
 namespace fuzz {

@@ -1,6 +1,6 @@
 // Cursor files: a cursor that reads has masks of its own size.
 #include "FuzzTargets.h"
-#include "platform/CursorFile.h"
+#include "platform/formats/CursorFile.h"
 #include "platform/Resources.h"
 
 namespace fuzz {

@@ -2,8 +2,8 @@
 // the user types.
 #include "FuzzTargets.h"
 #include "app/MainUnit.h"
-#include "platform/LittleEndian.h"
-#include "support/Fakes.h"
+#include "platform/formats/LittleEndian.h"
+#include "fixtures/Fakes.h"
 
 namespace fuzz {
 

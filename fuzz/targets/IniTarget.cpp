@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "FuzzTargets.h"
-#include "platform/Profile.h"
-#include "platform/ProfileValue.h"
-#include "platform/ShiftJis.h"
-#include "platform/StringList.h"
+#include "platform/formats/Profile.h"
+#include "platform/formats/ProfileValue.h"
+#include "platform/formats/ShiftJis.h"
+#include "platform/formats/StringList.h"
 
 namespace fuzz {
 

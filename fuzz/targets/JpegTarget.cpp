@@ -1,8 +1,8 @@
 // JPEG through our wrapper: a picture that decodes is not empty; bad data gives false and
 // an empty bitmap.
 #include "FuzzTargets.h"
-#include "JpegEncoder.h"
-#include "platform/Bitmap.h"
+#include "fixtures/JpegEncoder.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/Resources.h"
 
 namespace fuzz {

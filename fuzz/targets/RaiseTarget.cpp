@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzTargets.h"
-#include "platform/RaiseRequest.h"
+#include "platform/formats/RaiseRequest.h"
 
 namespace fuzz {
 

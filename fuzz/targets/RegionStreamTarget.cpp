@@ -4,7 +4,7 @@
 
 #include "FuzzTargets.h"
 #include "app/RegionU.h"
-#include "platform/LittleEndian.h"
+#include "platform/formats/LittleEndian.h"
 
 namespace fuzz {
 

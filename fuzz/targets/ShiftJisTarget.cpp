@@ -5,7 +5,7 @@
 
 #include "FuzzTargets.h"
 #include "platform/Resources.h"
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 
 namespace fuzz {
 

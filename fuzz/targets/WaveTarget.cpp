@@ -1,7 +1,7 @@
 // WAVE images: what reads has its samples inside the file.
 #include "FuzzTargets.h"
-#include "platform/LittleEndian.h"
-#include "platform/WaveFile.h"
+#include "platform/formats/LittleEndian.h"
+#include "platform/formats/WaveFile.h"
 
 namespace fuzz {
 

@@ -1,8 +1,8 @@
 #include "app/MainUnit.h"
 
-#include "platform/CursorFile.h"
+#include "platform/formats/CursorFile.h"
 #include "platform/Services.h"
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 #include "support/MySysU.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "app/Layout.h"
 #include "app/RegionU.h"
-#include "platform/Bitmap.h"
-#include "platform/Components.h"
-#include "platform/FileLocations.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Components.h"
+#include "platform/desktop/FileLocations.h"
 #include "platform/Platform.h"
-#include "platform/StringList.h"
+#include "platform/formats/StringList.h"
 #include "view/ButtonDatU.h"
 
 struct CardGeometryRecord {

@@ -1,5 +1,5 @@
 #include "app/MainUnit.h"
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 
 namespace {
 constexpr int SpeedGroup = 1;

@@ -5,7 +5,7 @@
 #include <new>
 #include <istream>
 
-#include "platform/LittleEndian.h"
+#include "platform/formats/LittleEndian.h"
 
 namespace {
 

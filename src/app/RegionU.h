@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 
 // The window's outline as a region, built from a mask picture.
 

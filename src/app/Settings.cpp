@@ -1,6 +1,6 @@
 #include "app/MainUnit.h"
-#include "platform/FileLocations.h"
-#include "platform/IniFile.h"
+#include "platform/desktop/FileLocations.h"
+#include "platform/formats/IniFile.h"
 #include "support/MySysU.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/Resources.h"
 
 namespace plat {

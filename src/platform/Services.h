@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/CursorFile.h"
-#include "platform/Events.h"
-#include "platform/Geometry.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/formats/CursorFile.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Geometry.h"
 
 namespace plat {
 

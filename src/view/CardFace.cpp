@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "app/MainUnit.h"
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 #include "support/MySysU.h"
 
 namespace {

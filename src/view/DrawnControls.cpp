@@ -1,6 +1,6 @@
 #include "app/MainUnit.h"
 #include "cards/Gallery.h"
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 #include "support/MySysU.h"
 
 // The drawn controls as a screen reader finds them, and its press on one of them.

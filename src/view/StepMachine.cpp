@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/MainUnit.h"
-#include "platform/Guard.h"
+#include "platform/ui/Guard.h"
 
 namespace {
 

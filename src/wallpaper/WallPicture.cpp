@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/FileMessages.h"
-#include "platform/WholeFile.h"
+#include "platform/formats/FileMessages.h"
+#include "platform/formats/WholeFile.h"
 #include "support/MySysU.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/Layout.h"
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/Services.h"
 
 // The desktop wallpaper made from the card panel: a starry sky of the screen's size with the

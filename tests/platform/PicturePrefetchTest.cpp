@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "JpegEncoder.h"
-#include "platform/Bitmap.h"
+#include "fixtures/JpegEncoder.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
 

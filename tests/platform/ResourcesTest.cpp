@@ -7,10 +7,10 @@
 
 #include <unistd.h>
 
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/PicturePrefetch.h"
 #include "platform/Resources.h"
-#include "support/PageMap.h"
+#include "fixtures/PageMap.h"
 
 using plat::ResourceTable;
 

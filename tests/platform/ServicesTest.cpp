@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Components.h"
-#include "platform/SystemServices.h"
-#include "support/Fakes.h"
+#include "platform/ui/Components.h"
+#include "platform/desktop/SystemServices.h"
+#include "fixtures/Fakes.h"
 
 TEST(Dates, KnownDays) {
     struct Case { int y, m, d; plat::Date day; };

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <map>
 
-#include "../platform/TempFolder.h"
-#include "platform/LittleEndian.h"
-#include "support/Fakes.h"
+#include "fixtures/TempFolder.h"
+#include "platform/formats/LittleEndian.h"
+#include "fixtures/Fakes.h"
 #include "support/MySysU.h"
 #include "wallpaper/WallPicture.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DesktopBrowser.h"
+#include "platform/desktop/DesktopBrowser.h"
 
 namespace plat::gio {
 

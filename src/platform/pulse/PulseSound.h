@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/Services.h"
-#include "platform/WaveFile.h"
+#include "platform/formats/WaveFile.h"
 
 struct pa_context;
 struct pa_operation;

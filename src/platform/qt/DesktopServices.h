@@ -1,8 +1,8 @@
 #pragma once
 #include <chrono>
 
-#include "platform/DesktopWallpaper.h"
-#include "platform/Processes.h"
+#include "platform/desktop/DesktopWallpaper.h"
+#include "platform/desktop/Processes.h"
 #include "platform/Worker.h"
 
 namespace plat::qt {

@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "platform/Guard.h"
+#include "platform/ui/Guard.h"
 #include "platform/Services.h"
 
 namespace plat::qt {

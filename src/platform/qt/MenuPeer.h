@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include "platform/Components.h"
+#include "platform/ui/Components.h"
 #include "platform/qt/FormLink.h"
 
 namespace plat::qt {

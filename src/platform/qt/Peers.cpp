@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "platform/ShiftJis.h"
+#include "platform/formats/ShiftJis.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtWindow.h"
 

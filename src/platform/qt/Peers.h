@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "platform/Components.h"
+#include "platform/ui/Components.h"
 #include "platform/Services.h"
-#include "platform/TimerTicks.h"
+#include "platform/ui/TimerTicks.h"
 #include "platform/qt/FormLink.h"
 
 namespace plat::qt {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Cpu.h"
+#include "platform/ui/Cpu.h"
 
 namespace plat::qt {
 namespace {

@@ -2,7 +2,7 @@
 #include <QPoint>
 #include <Qt>
 
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/qt/FormLink.h"
 
 class QMouseEvent;

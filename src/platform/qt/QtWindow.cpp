@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/Clip.h"
+#include "platform/ui/Clip.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Display.h"
 #include "platform/qt/Peers.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/Bitmap.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/Services.h"
 #include "platform/qt/FormLink.h"
 

@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "platform/RaiseRequest.h"
+#include "platform/formats/RaiseRequest.h"
 #include "platform/qt/UnixSocket.h"
 
 namespace plat::qt {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/RaiseRequest.h"
+#include "platform/formats/RaiseRequest.h"
 #include "platform/qt/RaiseListener.h"
 #include "platform/qt/UnixSocket.h"
 

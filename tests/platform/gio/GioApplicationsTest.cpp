@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "../FakeRunner.h"
-#include "../TempFolder.h"
-#include "platform/DesktopBrowser.h"
+#include "fixtures/FakeRunner.h"
+#include "fixtures/TempFolder.h"
+#include "platform/desktop/DesktopBrowser.h"
 #include "platform/gio/GioApplications.h"
 
 namespace {

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "fixtures/Fakes.h"
+#include "platform/qt/QtWindow.h"
+#include "fixtures/BothPixelPaths.h"
+
+namespace {
+
+plat::Bitmap Pattern(int w, int h, int seed) {
+    plat::Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.setPixel(x, y, plat::Color((x * 37 + y * 101 + seed) * 2654435761u) & 0xFFFFFF);
+    return b;
+}
+
+// A shown window whose system paints show `frame`, as the form's paint handler does.
+class QtWindowTest : public ::testing::Test {
+protected:
+    plat::fake::FakeMessageBox messages;
+    plat::qt::FormLink link{messages};
+    plat::Bitmap frame = Pattern(64, 48, 0);
+    std::unique_ptr<plat::qt::QtWindow> window;
+
+    void SetUp() override {
+        window = std::make_unique<plat::qt::QtWindow>(link);
+        window->setClientSize(64, 48);
+        window->onPaint = [this] { window->draw(0, 0, frame, {0, 0, 64, 48}); };
+        link.start();
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // What the window shows: its backing store.
+    QImage Shown() { return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static plat::Color At(const QImage& image, int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return plat::Color(qRed(c)) | plat::Color(qGreen(c)) << 8 | plat::Color(qBlue(c)) << 16;
+    }
+};
+
+TEST_F(QtWindowTest, ADrawingShowsItsPixelsExactlyWhateverItsWidthAndPlace) {
+    OnBothPixelPaths([&] {
+        const plat::Bitmap src = Pattern(40, 8, 7);
+        for (int width = 1; width <= 34; ++width) {
+            // Every other drawing ends at the picture's last byte.
+            const bool atEnd = width % 2 == 0;
+            const int dx = width % 5, dy = 2 + width % 21, sx = atEnd ? 40 - width : width % 3, sy = atEnd ? 5 : 1;
+            window->draw(dx, dy, src, {sx, sy, width, 3});
+            const QImage shown = Shown();
+            for (int y = 0; y < 3; ++y)
+                for (int x = -1; x <= width; ++x) {
+                    const bool inside = x >= 0 && x < width;
+                    if (dx + x < 0) continue;
+                    ASSERT_EQ(At(shown, dx + x, dy + y), inside ? src.pixel(sx + x, sy + y) : frame.pixel(dx + x, dy + y))
+                        << "width " << width << " at " << x << "," << y;
+                }
+            window->repaint();  // the system's paint: the form's picture everywhere again
+        }
+    });
+}
+
+TEST_F(QtWindowTest, ADrawingIsClippedToTheWindow) {
+    OnBothPixelPaths([&] {
+        const plat::Bitmap src = Pattern(20, 20, 3);
+        window->draw(54, -5, src, {0, 0, 20, 20});
+        const QImage shown = Shown();
+        EXPECT_EQ(At(shown, 54, 0), src.pixel(0, 5));
+        EXPECT_EQ(At(shown, 63, 14), src.pixel(9, 19));
+        EXPECT_EQ(At(shown, 63, 15), frame.pixel(63, 15));
+        EXPECT_EQ(At(shown, 53, 0), frame.pixel(53, 0));
+    });
+}
+
+TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {
+    const plat::Bitmap src = Pattern(30, 30, 5);
+    window->draw(0, 0, src, {0, 0, 30, 30});
+    frame = Pattern(64, 48, 9);
+    window->repaint(10, 10, 5, 5);
+    const QImage shown = Shown();
+    EXPECT_EQ(At(shown, 10, 10), frame.pixel(10, 10));
+    EXPECT_EQ(At(shown, 14, 14), frame.pixel(14, 14));
+    EXPECT_EQ(At(shown, 9, 10), src.pixel(9, 10));
+    EXPECT_EQ(At(shown, 15, 14), src.pixel(15, 14));
+}
+
+// A picture taken of part of the window, into an image of the screen's format (painted straight
+// into it) and of another (painted through Qt's own drawing).
+TEST_F(QtWindowTest, APictureTakenOfTheWindowShowsWhatTheFormPaints) {
+    const plat::Bitmap star = Pattern(30, 20, 11);
+    window->onPaint = [&] {
+        window->draw(0, 0, frame, {0, 0, 64, 48});
+        window->draw(10, 12, star, {2, 3, 20, 10});
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        QImage taken(40, 30, format);
+        window->render(&taken, QPoint(), QRegion(3, 5, 40, 30));
+        taken = taken.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(At(taken, 0, 0), frame.pixel(3, 5)) << format;
+        EXPECT_EQ(At(taken, 39, 29), frame.pixel(42, 34)) << format;
+        EXPECT_EQ(At(taken, 7, 7), star.pixel(2, 3)) << format;
+        EXPECT_EQ(At(taken, 26, 16), star.pixel(21, 12)) << format;
+        EXPECT_EQ(At(taken, 27, 16), frame.pixel(30, 21)) << format;
+    }
+}
+
+}  // namespace

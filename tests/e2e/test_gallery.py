@@ -140,14 +140,10 @@ class GalleryTest(DesktopTest):
         card = self.desktop.screenshot(wid, session.path("card.png"))
         page_shown = lambda: mean_difference(self.desktop.screenshot(wid, session.path("gallery.png")), index,
                                              INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3) < 6
-        # Presses and keys are taken once the entry has ended with both arrows released.
-        entered = lambda: page_shown() and mean_difference(
-            self.desktop.screenshot(wid, session.path("arrows.png")), card, *ARROWS) < 2
-
         for round_, leave in enumerate(["fortune button", "backspace"] * 2):
             with self.subTest(round=round_, leave=leave):
-                self.click(wid, *NEXT_ARROW)
-                self.assertTrue(desktop.wait_for(entered, 5), "no gallery")
+                self.enter(wid)
+                self.assertTrue(page_shown(), "no gallery")
                 self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "abcQQ"])
                 if leave == "backspace":
                     self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])

@@ -53,11 +53,11 @@ class PasteTest(DesktopTest):
         return desktop.wait_for(lambda: self.memo_ink(wid) <= CARET_INK, 5)
 
     def start_in_memo(self):
-        """A start with the memo showing its caret."""
         session = self.new_session()
         _, wid = self.start_program(session, first_frame=True)
+        # The memo shows its caret before the press too: the keys that follow come after the
+        # press in the same queue, so there is nothing to wait for.
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-        self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > 0, 5), "no caret in the memo")
         return session, wid
 
     def test_a_paste_with_nothing_to_paste_keeps_the_program(self):

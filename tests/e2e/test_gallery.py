@@ -131,7 +131,7 @@ class GalleryTest(DesktopTest):
         session = self.new_session(pulse=True)
         recorder = audio.Recorder(session)
         self.addCleanup(recorder.stop)
-        proc, wid = self.start_program(session)
+        proc, wid = self.start_program(session, first_frame=True)
         self.click(wid, 560, 150)
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
         memo_ink = lambda: int(ink_mask(self.desktop.screenshot(wid, session.path("memo.png")), *MEMO).sum())

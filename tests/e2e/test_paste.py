@@ -109,7 +109,7 @@ class PasteTest(DesktopTest):
                 self.addCleanup(bells.close)
                 session = self.new_session()
                 session.write_settings({"ResumeOk": "1"})
-                proc, wid = self.start_program(session)
+                proc, wid = self.start_program(session, first_frame=True)
                 self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
                 if way == "typed":
                     self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "150", wish])
@@ -132,7 +132,7 @@ class PasteTest(DesktopTest):
                 self.assertEqual(session.read_settings()["wish"], kept)
                 self.assertEqual(bells.count(), bells_rung)
 
-                _, wid = self.start_program(session)
+                _, wid = self.start_program(session, first_frame=True)
                 back = lambda: (lambda ink: [ink] if ink.sum() > CARET_INK else None)(
                     ink_mask(self.desktop.screenshot(wid, session.path("back.png")), *MEMO))
                 restored = desktop.wait_for(back, 10)

@@ -80,7 +80,7 @@ class RecordedTest(DesktopTest):
         recorder = audio.Recorder(session)
         self.addCleanup(recorder.stop)
         self.assertTrue(recorder.wait_started(), "nothing recorded")
-        _, wid = self.start_program(session)
+        _, wid = self.start_program(session, first_frame=True)
         self.assertTrue(recorder.wait_heard(SOUNDS["A01"][RATE // 4:RATE // 4 + RATE]), "opening voice not heard")
         return recorder, wid
 

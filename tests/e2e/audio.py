@@ -9,6 +9,7 @@ import wave
 import desktop
 
 RATE = 22050
+HEARD = 0.8  # the correlation at which a sound counts as heard
 
 
 def read_wave(path):
@@ -40,6 +41,19 @@ class Recorder:
                 return
             self.chunks.append((time.monotonic(), data))
 
+    def samples(self):
+        """What has been recorded so far."""
+        import numpy
+        return numpy.frombuffer(b"".join(c for _, c in list(self.chunks)), dtype="<i2").astype(float)
+
+    def wait_started(self, timeout=10):
+        """Whether the first samples arrived within timeout seconds."""
+        return bool(desktop.wait_for(lambda: self.chunks, timeout))
+
+    def wait_heard(self, sound, timeout=10):
+        """Whether sound is found in the recording within timeout seconds."""
+        return bool(desktop.wait_for(lambda: find(self.samples(), sound)[0] > HEARD, timeout, 0.1))
+
     def stop(self):
         """(the samples, the monotonic time of the first one)."""
         import numpy
@@ -48,7 +62,7 @@ class Recorder:
         self.proc.stdout.close()
         if not self.chunks:
             return numpy.zeros(0), time.monotonic()
-        samples = numpy.frombuffer(b"".join(c for _, c in self.chunks), dtype="<i2").astype(float)
+        samples = self.samples()
         # The earliest arrival bounds the timeline best: later chunks may come in bursts.
         first = min(t - (sum(len(c) for _, c in self.chunks[:i + 1]) // 2) / RATE
                     for i, (t, _) in enumerate(self.chunks))

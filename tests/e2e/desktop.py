@@ -489,6 +489,34 @@ class DesktopTest(unittest.TestCase):
         finally:
             grabber.close()
 
+    def wait_area(self, wid, rect, predicate, timeout):
+        """The first grab of the window's rectangle (x, y, w, h) that predicate takes within
+        timeout seconds, else None."""
+        import xgrab
+        grabber = xgrab.Grabber(self.desktop.display)
+
+        def taken():
+            try:
+                area = grabber.grab(wid, *rect)
+            except RuntimeError:
+                return None  # the window went away
+            return [area] if predicate(area) else None
+        try:
+            found = wait_for(taken, timeout)
+            return found[0] if found else None
+        finally:
+            grabber.close()
+
+    def press_until_released(self, wid, rect, press, timeout=10):
+        """Runs press(), which presses the button shown in the window's rectangle, then waits
+        for the button to show pressed and then as before: the animation the press started
+        has ended and presses are taken again. Whether it did."""
+        before = self.wait_area(wid, rect, lambda area: True, timeout)
+        press()
+        changed = lambda area: float(abs(area - before).mean()) > 2
+        return (before is not None and self.wait_area(wid, rect, changed, timeout) is not None
+                and self.wait_area(wid, rect, lambda area: not changed(area), timeout) is not None)
+
     def shows_base(self, wid):
         """Whether the window shows the base picture where no card, label or mascot covers it:
         its first frame has been drawn."""

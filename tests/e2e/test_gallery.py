@@ -5,7 +5,6 @@ wish takes no key."""
 import os
 import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import audio  # noqa: E402
@@ -20,27 +19,40 @@ FORTUNE_BUTTON = (522, 252)
 CARD = (36, 48, 340, 500)
 MEMO = (463, 82, 228, 121)
 WISH_CAPTION = (552, 60, 51, 19, 310, 113)  # x, y, w, h and its face in the button picture
-ENTRY_STEPS = 8 * 0.055                     # steps 500 to 507
-FLIP_STEPS = 21 * 0.055
+ARROWS = (535, 2, 84, 37)
 
 
 def cell_origin(cell):
     return INDEX_X + cell % 5 * 48, INDEX_Y + (0 if cell < 5 else 74)
 
 
-def covered_cells(test, shot, index, quest):
-    """The cells showing the cover tile; every other cell must show its thumbnail."""
-    covered = []
+def cell_faces(shot, index, quest):
+    """What each cell shows: "cover", "thumbnail" or None for neither."""
+    faces = []
     for cell in range(10):
         x, y = cell_origin(cell)
         inner = (x + 3, y + 3, CELL_W - 6, CELL_H - 6)
-        to_quest = mean_difference(shot, quest, *inner, 3, 3)
-        to_thumb = mean_difference(shot, index, *inner, x + 3 - INDEX_X, y + 3 - INDEX_Y)
-        if to_quest < 6:
-            covered.append(cell)
+        if mean_difference(shot, quest, *inner, 3, 3) < 6:
+            faces.append("cover")
+        elif mean_difference(shot, index, *inner, x + 3 - INDEX_X, y + 3 - INDEX_Y) < 6:
+            faces.append("thumbnail")
         else:
-            test.assertLess(to_thumb, 6, "cell %d shows neither its cover nor its thumbnail" % cell)
-    return covered
+            faces.append(None)
+    return faces
+
+
+def steady_frame(shot, button):
+    """Whether cell 0 has the frame of a page at rest: its yellow corner pieces."""
+    return (mean_difference(shot, button, INDEX_X, INDEX_Y, 3, 11, 118, 58) < 12
+            and mean_difference(shot, button, INDEX_X + 35, INDEX_Y + 65, 9, 3, 122, 58) < 12)
+
+
+def memo_back(shot, base, button):
+    """Whether the memo is back on its plain panel, under its caption."""
+    x, y, w, h = MEMO
+    cx, cy, cw, ch, sx, sy = WISH_CAPTION
+    return (mean_difference(shot, base, x, y + 10, w, h - 20) < 8
+            and mean_difference(shot, button, cx, cy, cw, ch, sx, sy) < 8)
 
 
 class GalleryTest(DesktopTest):
@@ -54,54 +66,61 @@ class GalleryTest(DesktopTest):
         shutil.copyfile(path, os.path.join(output_dir(), name))
         return picture_
 
+    def wait_shot(self, session, wid, name, shows, timeout=10):
+        """The window's picture once shows(picture) holds, or the last one taken."""
+        last = []
+
+        def taken():
+            last[:] = [self.shot(session, wid, name)]
+            return shows(last[0])
+        desktop.wait_for(taken, timeout, 0.05)
+        return last[0]
+
+    def enter(self, wid):
+        """Enters the gallery by the next-page arrow; back once the entry has ended."""
+        self.assertTrue(self.press_until_released(wid, ARROWS, lambda: self.click(wid, *NEXT_ARROW)),
+                        "the entry did not end")
+
     def test_keys_reach_the_form_while_the_memo_is_hidden(self):
         index = picture("JPG", "Index00")
         session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
+        _, wid = self.start_program(session, first_frame=True)
+        first_thumbnail = lambda shot: mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3)
         for key in ("BackSpace", "Down"):
             with self.subTest(key=key):
-                self.click(wid, *NEXT_ARROW)
-                time.sleep(ENTRY_STEPS + 0.4)
+                self.enter(wid)
                 shot = self.desktop.screenshot(wid, session.path("in.png"))
-                self.assertLess(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 6)
+                self.assertLess(first_thumbnail(shot), 6)
                 self.desktop.run(["xdotool", "key", key])
-                time.sleep(0.4)
-                shot = self.desktop.screenshot(wid, session.path("out.png"))
-                self.assertGreater(mean_difference(shot, index, INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3), 20)
+                shot = self.wait_shot(session, wid, "out.png", lambda shot: first_thumbnail(shot) > 20)
+                self.assertGreater(first_thumbnail(shot), 20)
 
     def test_first_run_gallery_uncovered_by_ctrl_shift_and_left_by_a_right_press(self):
         index, quest = picture("JPG", "Index00"), picture("JPG", "Quest")
         button, base = picture("JPG", "Button"), picture("JPG", "Base")
         session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(0.8)
+        _, wid = self.start_program(session, first_frame=True)
 
-        self.click(wid, *NEXT_ARROW)
-        time.sleep(ENTRY_STEPS + 0.5)
+        self.enter(wid)
         shot = self.shot(session, wid, "gallery-first-run.png")
-        self.assertEqual(covered_cells(self, shot, index, quest), list(range(1, 10)))
-        # The steady frame: the yellow corner pieces round cell 0.
-        self.assertLess(mean_difference(shot, button, INDEX_X, INDEX_Y, 3, 11, 118, 58), 12)
-        self.assertLess(mean_difference(shot, button, INDEX_X + 35, INDEX_Y + 65, 9, 3, 122, 58), 12)
+        self.assertEqual(cell_faces(shot, index, quest), ["thumbnail"] + ["cover"] * 9)
+        self.assertTrue(steady_frame(shot, button))
 
         self.desktop.run(["xdotool", "keydown", "ctrl+shift"])
         try:
             self.click(wid, INDEX_X + 20, INDEX_Y + 30)
         finally:
             self.desktop.run(["xdotool", "keyup", "ctrl+shift"])
-        time.sleep(FLIP_STEPS + 0.6)
-        shot = self.shot(session, wid, "gallery-uncovered.png")
-        self.assertEqual(covered_cells(self, shot, index, quest), [])
+        # The card change has ended once the page shows its frame at rest again.
+        uncovered = lambda shot: cell_faces(shot, index, quest) == ["thumbnail"] * 10 and steady_frame(shot, button)
+        shot = self.wait_shot(session, wid, "gallery-uncovered.png", uncovered)
+        self.assertEqual(cell_faces(shot, index, quest), ["thumbnail"] * 10)
+        self.assertTrue(steady_frame(shot, button))
 
         self.click(wid, 200, 300, button=3)
-        time.sleep(0.4)
-        shot = self.shot(session, wid, "gallery-left.png")
+        shot = self.wait_shot(session, wid, "gallery-left.png", lambda shot: memo_back(shot, base, button))
         # The memo is back on its plain panel, under its caption; no thumbnail is left.
-        x, y, w, h = MEMO
-        self.assertLess(mean_difference(shot, base, x, y + 10, w, h - 20), 8)
-        cx, cy, cw, ch, sx, sy = WISH_CAPTION
-        self.assertLess(mean_difference(shot, button, cx, cy, cw, ch, sx, sy), 8)
+        self.assertTrue(memo_back(shot, base, button))
         for cell in (0, 4, 9):
             cx, cy = cell_origin(cell)
             self.assertGreater(mean_difference(shot, index, cx + 3, cy + 3, 40, 62, cx + 3 - INDEX_X, cy + 3 - INDEX_Y),
@@ -112,7 +131,7 @@ class GalleryTest(DesktopTest):
         session = self.new_session(pulse=True)
         recorder = audio.Recorder(session)
         self.addCleanup(recorder.stop)
-        proc, wid = self.start_program(session)
+        proc, wid = self.start_program(session, first_frame=True)
         self.click(wid, 560, 150)
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
         memo_ink = lambda: int(ink_mask(self.desktop.screenshot(wid, session.path("memo.png")), *MEMO).sum())
@@ -121,15 +140,10 @@ class GalleryTest(DesktopTest):
         card = self.desktop.screenshot(wid, session.path("card.png"))
         page_shown = lambda: mean_difference(self.desktop.screenshot(wid, session.path("gallery.png")), index,
                                              INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3) < 6
-        # Presses and keys are taken once the entry has ended with both arrows released.
-        arrows = (535, 2, 84, 37)
-        entered = lambda: page_shown() and mean_difference(
-            self.desktop.screenshot(wid, session.path("arrows.png")), card, *arrows) < 2
-
         for round_, leave in enumerate(["fortune button", "backspace"] * 2):
             with self.subTest(round=round_, leave=leave):
-                self.click(wid, *NEXT_ARROW)
-                self.assertTrue(desktop.wait_for(entered, 5), "no gallery")
+                self.enter(wid)
+                self.assertTrue(page_shown(), "no gallery")
                 self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "abcQQ"])
                 if leave == "backspace":
                     self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])

@@ -6,7 +6,6 @@ shown is the wish kept."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -22,6 +21,12 @@ CARD = (36, 48, 340, 500)
 WISHES = [("typed", "恋♡が😀叶う〜", "恋が叶う～", 2), ("pasted", "♡Ⅻ願い😀♪", "願い♪", 1)]
 
 
+def lines(ink):
+    """How many lines of text an ink mask shows."""
+    rows = ink.any(axis=1)
+    return sum(1 for y in range(1, len(rows)) if rows[y] and not rows[y - 1]) + int(rows[0])
+
+
 class PasteTest(DesktopTest):
 
     def put_on_clipboard(self, text):
@@ -35,23 +40,24 @@ class PasteTest(DesktopTest):
             ["xclip", "-selection", "clipboard", "-o"]).stdout == text, 5), "clipboard not set")
         return proc
 
-    def paste(self, session, wid, text, name):
-        """The memo's picture after text was pasted into it."""
+    def paste(self, session, wid, text, name, shows):
+        """The window's picture after text was pasted into the memo, once the memo's ink (a
+        mask of its pixels) shows(ink) or a generous while has gone by."""
         owner = self.put_on_clipboard(text)
         self.desktop.run(["xdotool", "key", "--window", str(wid), "ctrl+v"])
-        time.sleep(0.5)
+        self.wait_area(wid, MEMO, lambda area: shows(ink_mask(area, 0, 0, MEMO[2], MEMO[3])), 5)
         desktop.end_process(owner)
         return self.desktop.screenshot(wid, session.path(name + ".png"))
 
-    def clear(self, wid):
-        self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
-        time.sleep(0.3)
+    def wait_memo_empty(self, wid):
+        return desktop.wait_for(lambda: self.memo_ink(wid) <= CARET_INK, 5)
 
     def start_in_memo(self):
         session = self.new_session()
-        _, wid = self.start_program(session)
+        _, wid = self.start_program(session, first_frame=True)
+        # The memo shows its caret before the press too: the keys that follow come after the
+        # press in the same queue, so there is nothing to wait for.
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-        time.sleep(0.3)
         return session, wid
 
     def test_a_paste_with_nothing_to_paste_keeps_the_program(self):
@@ -62,33 +68,35 @@ class PasteTest(DesktopTest):
                 session, wid = self.start_in_memo()
                 proc = session.procs[-1]
                 self.desktop.run(["xdotool"] + [str(wid) if k == "WID" else k for k in keys])
-                time.sleep(1)
+                # A letter typed after the paste shows once the paste has been dealt with.
+                self.desktop.run(["xdotool", "type", "--window", str(wid), "W"])
+                desktop.wait_for(lambda: proc.poll() is not None or self.memo_ink(wid) > CARET_INK, 5)
                 self.assertIsNone(proc.poll(), "the program ended")
+                self.assertGreater(self.memo_ink(wid), CARET_INK, "the memo takes no letter after the paste")
                 self.assertEqual(self.desktop.windows(), [wid])
                 session.close()
 
     def test_a_paste_past_the_limit_is_cut_to_what_fits(self):
         session, wid = self.start_in_memo()
         # Spaces leave no ink: what shows is only what of the glyphs got in.
-        one = int(ink_mask(self.paste(session, wid, GLYPH, "one"), *MEMO).sum())
+        one = int(ink_mask(self.paste(session, wid, GLYPH, "one", lambda ink: ink.sum() > 20), *MEMO).sum())
         self.assertGreater(one, 20, "a short paste does not show")
-        self.clear(wid)
-        cut = ink_mask(self.paste(session, wid, " " * (LIMIT - 2) + GLYPH * 5, "cut"), *MEMO)
-        self.assertAlmostEqual(int(cut.sum()), one, delta=one // 4)
-        # The memo is full: a typed letter is refused.
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
+        self.assertTrue(self.wait_memo_empty(wid), "Esc left the wish")
+        near_one = lambda ink: abs(int(ink.sum()) - one) <= one // 4
+        cut = ink_mask(self.paste(session, wid, " " * (LIMIT - 2) + GLYPH * 5, "cut", near_one), *MEMO)
+        self.assertTrue(near_one(cut), "not cut to one glyph: %d pixels against %d" % (cut.sum(), one))
+        # The memo is full: a typed letter is refused, so the next key takes out the glyph.
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "W"])
-        time.sleep(0.3)
-        shot = self.desktop.screenshot(wid, session.path("full.png"))
-        self.assertAlmostEqual(int(ink_mask(shot, *MEMO).sum()), one, delta=one // 4)
+        self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])
+        self.assertTrue(self.wait_memo_empty(wid), "a letter got into the full memo")
 
     def test_a_long_word_fills_the_memo_line_by_line_with_no_scroll_bars(self):
         session, wid = self.start_in_memo()
-        shot = self.paste(session, wid, "W" * LIMIT, "word")
+        shot = self.paste(session, wid, "W" * LIMIT, "word", lambda ink: lines(ink) >= 9)
         word = ink_mask(shot, *MEMO)
         columns = word.any(axis=0).nonzero()[0]
-        rows = word.any(axis=1)
-        lines = sum(1 for y in range(1, len(rows)) if rows[y] and not rows[y - 1]) + int(rows[0])
-        self.assertGreaterEqual(lines, 9, "a long word is not broken over lines")
+        self.assertGreaterEqual(lines(word), 9, "a long word is not broken over lines")
         self.assertLess(int(columns.min()), 6, "the start of the line is hidden")
         x, y, w, h = MEMO
         light = (shot[y:y + h, x:x + w] > 200).all(axis=2)
@@ -101,7 +109,7 @@ class PasteTest(DesktopTest):
                 self.addCleanup(bells.close)
                 session = self.new_session()
                 session.write_settings({"ResumeOk": "1"})
-                proc, wid = self.start_program(session)
+                proc, wid = self.start_program(session, first_frame=True)
                 self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
                 if way == "typed":
                     self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "150", wish])
@@ -124,7 +132,7 @@ class PasteTest(DesktopTest):
                 self.assertEqual(session.read_settings()["wish"], kept)
                 self.assertEqual(bells.count(), bells_rung)
 
-                _, wid = self.start_program(session)
+                _, wid = self.start_program(session, first_frame=True)
                 back = lambda: (lambda ink: [ink] if ink.sum() > CARET_INK else None)(
                     ink_mask(self.desktop.screenshot(wid, session.path("back.png")), *MEMO))
                 restored = desktop.wait_for(back, 10)

@@ -14,7 +14,7 @@ from audio import RATE  # noqa: E402
 from desktop import RANDOM_BUTTON, DesktopTest, resource_file  # noqa: E402
 
 FREE_PLACE = (420, 110)
-FLIP_TIME = 1.8      # seconds for a card change to end and presses to be taken again
+RANDOM_AREA = (580, 233, 103, 39)
 EARLY, LATE = 0.1, 0.4  # seconds a sound may be found before and after its press
 SOUNDS = {name: audio.read_wave(resource_file("WAV", name))[1]
           for name in ("A01", "A02", "A03", "A07", "A09", "A10")}
@@ -33,18 +33,22 @@ class Run:
         self.events.append(((before + time.monotonic()) / 2, sound, cut_after))
 
     def random(self):
-        self.act(["mousemove", "--window", str(self.wid), str(RANDOM_BUTTON[0]), str(RANDOM_BUTTON[1]),
-                  "click", "1"], "A03")
-        time.sleep(FLIP_TIME)
+        """A card drawn at random; back once the card change has ended."""
+        click = ["mousemove", "--window", str(self.wid), str(RANDOM_BUTTON[0]), str(RANDOM_BUTTON[1]), "click", "1"]
+        self.test.assertTrue(self.test.press_until_released(self.wid, RANDOM_AREA, lambda: self.act(click, "A03")),
+                             "the card change did not end")
 
     def cutting_round(self):
         """Esc's voice, cut by a middle press, whose sound the release cuts in turn."""
+        # The sleeps pace the presses, as a hand does: how long each sound plays before it is cut.
         self.act(["key", "--window", str(self.wid), "Escape"], "A07", 0.4)
         time.sleep(0.4)
         self.act(["mousemove", "--window", str(self.wid), str(FREE_PLACE[0]), str(FREE_PLACE[1]),
                   "mousedown", "2"], "A09", 0.12)
         time.sleep(0.12)
         self.act(["mouseup", "2"], "A10")
+        # The quiet after the release's sound, where the cut sounds must not go on: nothing
+        # happens in it, so there is nothing to wait for.
         time.sleep(0.6)
 
 
@@ -75,9 +79,9 @@ class RecordedTest(DesktopTest):
         session = self.new_session()
         recorder = audio.Recorder(session)
         self.addCleanup(recorder.stop)
-        time.sleep(0.5)
-        _, wid = self.start_program(session)
-        time.sleep(2.5)
+        self.assertTrue(recorder.wait_started(), "nothing recorded")
+        _, wid = self.start_program(session, first_frame=True)
+        self.assertTrue(recorder.wait_heard(SOUNDS["A01"][RATE // 4:RATE // 4 + RATE]), "opening voice not heard")
         return recorder, wid
 
     def test_opening_voice_then_thirty_sounds_each_heard_and_each_cut_by_the_next(self):
@@ -114,7 +118,7 @@ class RecordedTest(DesktopTest):
         test_fortune.type_wish(self, wid)
         run = Run(self, wid)
         run.act(["key", "--window", str(wid), "Return"], "A02")
-        time.sleep(2)
+        self.assertTrue(recorder.wait_heard(SOUNDS["A02"]), "the fortune sound not heard")
         recording = recorder.stop()
         samples = recording[0]
         self.assertGreater(float(abs(samples).max()), 1000, "nothing was played")
@@ -128,14 +132,14 @@ class ServerComesAndGoesTest(DesktopTest):
 
     def test_silent_without_a_server_then_heard_when_it_comes_and_again_after_a_restart(self):
         session = self.new_session(pulse=False)
-        proc, wid = self.start_program(session)
-        time.sleep(1.0)
+        proc, wid = self.start_program(session, first_frame=True)
         run = Run(self, wid)
         run.random()
 
         # Without a server the player waits for the next sound, it does not retry on its own.
         self.assertIn("threaded-ml", audio.thread_names(proc.pid))
         before = audio.thread_cpu_ticks(proc.pid, "threaded-ml")
+        # A retry would show as work in this while; there is no state to wait for.
         time.sleep(3)
         self.assertLessEqual(audio.thread_cpu_ticks(proc.pid, "threaded-ml") - before, 1)
 
@@ -143,7 +147,7 @@ class ServerComesAndGoesTest(DesktopTest):
             with self.subTest(server=attempt):
                 session.start_pulse()
                 recorder = audio.Recorder(session)
-                time.sleep(0.5)
+                self.assertTrue(recorder.wait_started(), "nothing recorded")
                 run.events = []
                 for _ in range(3):
                     run.random()

@@ -1,43 +1,15 @@
 #include <csignal>
 #include <cstdio>
 #include <malloc.h>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <QApplication>
-#include <QBuffer>
-#include <QFont>
-#include <QImageReader>
-#include <QLibraryInfo>
-#include <QPixmap>
-#include <QTimer>
-#include <QTranslator>
-
 #include "app/Layout.h"
 #include "app/MainUnit.h"
-#include "platform/desktop/DesktopBrowser.h"
-#include "platform/desktop/DesktopWallpaper.h"
-#include "platform/ui/Guard.h"
 #include "platform/PicturePrefetch.h"
-#include "platform/Platform.h"
-#include "platform/desktop/SystemServices.h"
-#include "platform/gio/GioApplications.h"
-#include "platform/pulse/PulseSound.h"
-#include "platform/qt/Accessibility.h"
-#include "platform/qt/DesktopServices.h"
 #include "platform/qt/Display.h"
-#include "platform/qt/EndSignals.h"
-#include "platform/qt/FontConfigWarmUp.h"
-#include "platform/qt/FormLink.h"
-#include "platform/qt/MappedFaces.h"
-#include "platform/qt/MenuPeer.h"
-#include "platform/qt/Peers.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtScreen.h"
-#include "platform/qt/QtWindow.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/qt/DesktopProgram.h"
 
 namespace {
 
@@ -66,29 +38,6 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
     return 0;
 }
 
-QIcon iconFrom(const plat::ResourceTable& resources) {
-    const plat::ResourceEntry* entry = resources.find("ICON", "MAINICON");
-    if (!entry) return {};
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(entry->data.data()),
-                                               qsizetype(entry->data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QIcon icon;
-    do {
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
-    return icon;
-}
-
-std::string aloneMessage(const QString& folders) {
-    return QStringLiteral("ほかに起動している Velmoracle を確かめられませんでした。確かめに使うフォルダー（%1）を"
-                          "作れないか、ほかのユーザーのものです。もう一つ起動すると、後から終わった方の設定が残ります。")
-        .arg(folders)
-        .toStdString();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,98 +53,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
         return 1;
     }
-    // Qt takes the launcher's startup id out of the environment as it starts.
-    const std::string startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID").toStdString();
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::PicturePrefetch pictures(resources, StartUpPictures);
-    plat::qt::FontConfigWarmUp fontConfig;
-    QApplication app(argc, argv);
-    plat::qt::widenXConnection();
-    plat::qt::installAccessibility();
-    QApplication::setApplicationName(QStringLiteral("Velmoracle"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    fontConfig.wait();
-    plat::qt::substituteFonts();
-    // The face of every text of the window.
-    plat::qt::MappedFaces faces({plat::qt::WindowFace});
-    // The menus and messages are Japanese too: set in the window's face, as on a Japanese desktop,
-    // not in the desktop's Latin face with a fallback for every Japanese character. Before any
-    // widget is made, so that none lays out a text in another face.
-    QFont everyText = QApplication::font();
-    everyText.setFamilies({QString::fromLatin1(plat::qt::WindowFace)});
-    QApplication::setFont(everyText);
-    // The memo's own edit menu speaks the language of the rest of the window.
-    QTranslator qtJapanese;
-    if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtJapanese);
-
-    plat::qt::QtMessageBox messages;
-    plat::qt::FormLink link(messages);
-    plat::qt::QtWindow window(link);
-    messages.setParent(&window);
-
-    plat::qt::SingleInstance instance;
-    if (instance.handedOver([&startupId] { return plat::RaiseRequest{plat::qt::serverTime(), startupId}; })) return 0;
-    instance.listen([&window](const plat::RaiseRequest& request) { window.bringToFront(request.when()); });
-    // The end of a session closes the window as its close button does, once start-up is over.
-    bool endAsked = false;
-    plat::qt::EndSignals ends([&] {
-        if (link.running()) window.close();
-        else endAsked = true;
-    });
-    plat::qt::QtScreen screen;
-    plat::pulse::PulseSound sound;
-    plat::SystemClock clock;
-    plat::SystemRandom random;
-    plat::qt::QtProcessRunner runner;
-    plat::gio::GioApplications applications;
-    plat::DesktopBrowser browser(applications, runner);
-    plat::qt::QtDesktopSettings desktopSettings;
-    plat::DesktopWallpaper wallpaper(desktopSettings, runner, plat::qt::postToUserInterface);
-    plat::Platform platform{window,   screen,  clock,     random,    sound,
-                            messages, browser, wallpaper, resources,
-                            QCoreApplication::applicationFilePath().toStdString(), &pictures};
-
-    // The window's texts are laid out from here on.
-    faces.wait();
-    // The form takes the window's events from here on.
-    auto form = std::make_unique<TQuorixFM>(platform);
-    {
-        // Peers go before the form does.
-        plat::qt::TimerPeer timer(form->Timer1, link, clock);
-        plat::qt::LabelPeer title(form->LabelTittle, window, link);
-        plat::qt::LabelPeer number(form->LabelNo, window, link);
-        plat::qt::LabelPeer reading(form->LabelKaisetu, window, link);
-        plat::qt::MemoPeer memo(form->Memo1, window, link);
-        plat::qt::LabelPeer creator(form->LabelCreator, window, link);
-        plat::qt::PopupMenuPeer menu(form->PopupMenu1, link);
-
-        // An error in start-up is shown, and the window still opens.
-        plat::guarded(messages, [&] { form->FormCreate(); });
-        faces.watch(window);
-        faces.watch(menu.widget());
-
-        if (!window.positioned()) form->CenterOnScreen();
-        link.start();
-        window.show();
-        // The sound library loads once the window is on its way: the dynamic loader takes one
-        // library at a time, and loading it beside the form held up the form's own.
-        sound.openAhead();
-        // The icon's image decoders load once the window is on its way; then start-up has read
-        // all it reads of the resources.
-        QTimer::singleShot(0, &window, [&] {
-            window.setWindowIcon(iconFrom(resources));
-            resources.releasePages();
-        });
-        if (endAsked) window.close();
-        if (const QString folders = instance.unusable(); !folders.isEmpty())
-            QTimer::singleShot(0, &window, [&messages, folders] { messages.show(aloneMessage(folders)); });
-        // The settings are saved also when the display goes.
-        plat::qt::DisplayLossGuard saveFirst([&window] { window.finish(); });
-
-        const int status = app.exec();
-        window.finish();
-        if (status != 0) return status;
-    }
-    return 0;
+    plat::qt::DesktopProgram program(argc, argv, resources, pictures);
+    if (program.handedOver()) return 0;
+    // The form takes the window's events from here on; the peers go before it does.
+    TQuorixFM form(program.platform());
+    return program.run({form.Timer1, form.LabelTittle, form.LabelNo, form.LabelKaisetu, form.Memo1, form.LabelCreator,
+                        form.PopupMenu1},
+                       [&form] { form.FormCreate(); }, [&form] { form.CenterOnScreen(); });
 }

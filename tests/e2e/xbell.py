@@ -1,7 +1,8 @@
 """Counts the X server's bells (XKB bell notifications), whoever rang them."""
 
 import ctypes
-import ctypes.util
+
+import xlib
 
 _USE_CORE_KBD = 0x100
 _BELL_NOTIFY_MASK = 1 << 8
@@ -9,21 +10,12 @@ _BELL_NOTIFY_MASK = 1 << 8
 
 class BellCounter:
     def __init__(self, display_name):
-        path = ctypes.util.find_library("X11")
-        if not path:
-            raise RuntimeError("libX11 not found")
-        x = self._x = ctypes.CDLL(path)
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x, self._display = xlib.open_display(display_name)
+        self._x = x
         x.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
         x.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
         x.XPending.argtypes = [ctypes.c_void_p]
         x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self._display = x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError("cannot open display %s" % display_name)
         opcode, event, error = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
         major, minor = ctypes.c_int(1), ctypes.c_int(0)
         if not x.XkbQueryExtension(self._display, ctypes.byref(opcode), ctypes.byref(event), ctypes.byref(error),

@@ -2,7 +2,8 @@
 fast enough that no frame of a 55 ms animation step is missed."""
 
 import ctypes
-import ctypes.util
+
+import xlib
 
 
 class _XImage(ctypes.Structure):
@@ -20,21 +21,11 @@ _ALL_PLANES = ctypes.c_ulong(-1 & 0xFFFFFFFFFFFFFFFF)
 
 class Grabber:
     def __init__(self, display_name):
-        path = ctypes.util.find_library("X11")
-        if not path:
-            raise RuntimeError("libX11 not found")
-        x = self._x = ctypes.CDLL(path)
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x, self._display = xlib.open_display(display_name)
+        self._x = x
         x.XGetImage.restype = ctypes.POINTER(_XImage)
         x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x.XFree.argtypes = [ctypes.c_void_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self._display = x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError("cannot open display %s" % display_name)
 
     def close(self):
         if self._display:

@@ -100,16 +100,19 @@ bool DesktopWallpaper::setXfce(const Spellings& path) {
 }
 
 // The URIs hold no quote or backslash, so they can stand in the script as they are.
+std::string plasmaWallpaperScript(const std::string& plain, const std::string& other) {
+    return "var plain = '" + plain + "', other = '" + other + "';\n"
+           "var all = desktops();\n"
+           "for (var i = 0; i < all.length; i++) {\n"
+           "    var d = all[i];\n"
+           "    d.wallpaperPlugin = 'org.kde.image';\n"
+           "    d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];\n"
+           "    d.writeConfig('Image', d.readConfig('Image') == plain ? other : plain);\n"
+           "}\n";
+}
+
 bool DesktopWallpaper::setPlasma(const Spellings& uri) {
-    return settings_.evaluatePlasmaScript(
-        "var plain = '" + uri.plain + "', other = '" + uri.other + "';\n"
-        "var all = desktops();\n"
-        "for (var i = 0; i < all.length; i++) {\n"
-        "    var d = all[i];\n"
-        "    d.wallpaperPlugin = 'org.kde.image';\n"
-        "    d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];\n"
-        "    d.writeConfig('Image', d.readConfig('Image') == plain ? other : plain);\n"
-        "}\n");
+    return settings_.evaluatePlasmaScript(plasmaWallpaperScript(uri.plain, uri.other));
 }
 
 }  // namespace plat

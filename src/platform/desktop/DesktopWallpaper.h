@@ -61,4 +61,7 @@ private:
 // "file://" and the path, every byte outside the unreserved characters and '/' percent-encoded.
 std::string fileUri(const std::string& absolutePath);
 
+// The Plasma shell's script that sets every desktop's picture to whichever spelling it has not.
+std::string plasmaWallpaperScript(const std::string& plain, const std::string& other);
+
 }  // namespace plat

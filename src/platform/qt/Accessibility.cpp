@@ -26,14 +26,10 @@ QAccessible::Role roleOf(DrawnControl::Role role) {
     return QAccessible::Button;
 }
 
-// The drawn control at one place of the window's description, as it is when asked.
-class DrawnAccessible : public QAccessibleInterface,
-                        public QAccessibleActionInterface,
-                        public QAccessibleValueInterface {
+// Something drawn on the window: a child of its, with no object or children of its own.
+class DrawnPart : public QAccessibleInterface {
 public:
-    DrawnAccessible(QtWindow* window, std::size_t index) : window_(window), index_(index) {}
-
-    bool isValid() const override { return control().has_value(); }
+    explicit DrawnPart(QtWindow* window) : window_(window) {}
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
@@ -41,11 +37,22 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<QtWindow> window_;
+};
+
+// The drawn control at one place of the window's description, as it is when asked.
+class DrawnAccessible : public DrawnPart, public QAccessibleActionInterface, public QAccessibleValueInterface {
+public:
+    DrawnAccessible(QtWindow* window, std::size_t index) : DrawnPart(window), index_(index) {}
+
+    bool isValid() const override { return control().has_value(); }
     QString text(QAccessible::Text t) const override {
         const auto c = control();
         return c && t == QAccessible::Name ? fromSjis(c->name) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         const auto c = control();
         if (!c) return {};
@@ -103,26 +110,17 @@ private:
         return all[index_];
     }
 
-    QPointer<QtWindow> window_;
     std::size_t index_;
 };
 
 // What the window last asked to be said: a notification that shows each time it changes.
-class Announcer : public QAccessibleInterface {
+class Announcer : public DrawnPart {
 public:
-    explicit Announcer(QtWindow* window) : window_(window) {}
+    using DrawnPart::DrawnPart;
     bool isValid() const override { return !window_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && window_ ? window_->announcement() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
@@ -130,9 +128,6 @@ public:
         s.invisible = !window_ || window_->announcement().isEmpty();
         return s;
     }
-
-private:
-    QPointer<QtWindow> window_;
 };
 
 // The window: a frame holding its widgets, then its drawn controls, then the announcer.

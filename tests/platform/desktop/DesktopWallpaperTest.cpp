@@ -76,17 +76,6 @@ struct Case {
     bool ok = true;
 };
 
-std::string plasmaScript(const std::string& plain, const std::string& alt) {
-    return "var plain = '" + plain + "', other = '" + alt + "';\n"
-           "var all = desktops();\n"
-           "for (var i = 0; i < all.length; i++) {\n"
-           "    var d = all[i];\n"
-           "    d.wallpaperPlugin = 'org.kde.image';\n"
-           "    d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];\n"
-           "    d.writeConfig('Image', d.readConfig('Image') == plain ? other : plain);\n"
-           "}\n";
-}
-
 }  // namespace
 
 TEST(DesktopWallpaper, EachDesktopGetsItsOwnSetting) {
@@ -133,7 +122,7 @@ TEST(DesktopWallpaper, EachDesktopGetsItsOwnSetting) {
         {"XFCE, one monitor refuses", "XFCE",
          {{xfList, mon0 + "\n" + mon1 + "\n"}, {xfSet(mon0, bmp), "", false}},
          {xfList, xfGet(mon0), xfSet(mon0, bmp), xfGet(mon1), xfSet(mon1, bmp)}, false},
-        {"Plasma", "KDE", {}, {{"plasma", plasmaScript(uri, otherUri)}}},
+        {"Plasma", "KDE", {}, {{"plasma", plat::plasmaWallpaperScript(uri, otherUri)}}},
         {"bare X session", "", {}, {feh}},
         {"unknown desktop", "LXDE", {{feh, "", false}}, {feh}, false},
     };

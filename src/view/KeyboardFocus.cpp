@@ -65,22 +65,29 @@ std::optional<std::size_t> TQuorixFM::KeyFocusIndex() const {
 
 void TQuorixFM::MoveKeyFocus(bool forward) {
     HideKeyFocus();
-    // The ring: every control a press can act on, the memo after the top row.
-    std::vector<std::string> ring;
+    // The ring, in reading order: every control a press can act on, the memo after the top row.
+    // Where the keyboard is stands in it too, so that a control gone unavailable is left for its
+    // neighbour, not for the ring's start.
+    struct Place { std::string name; bool stop; };
+    std::vector<Place> ring;
     bool memoPlaced = !Memo1.visible();
     for (const plat::DrawnControl& c : DescribeControls()) {
         if (!memoPlaced && c.rect.y > Memo1.top()) {
-            ring.push_back({});
+            ring.push_back({{}, true});
             memoPlaced = true;
         }
-        if (c.available && c.role != plat::DrawnControl::Gauge) ring.push_back(c.name);
+        const bool stop = c.available && c.role != plat::DrawnControl::Gauge;
+        if (stop || c.name == KeyFocusName) ring.push_back({c.name, stop});
     }
-    if (!memoPlaced) ring.push_back({});
-    if (ring.empty()) return;
-    auto at = std::find(ring.begin(), ring.end(), KeyFocusName);
+    if (!memoPlaced) ring.push_back({{}, Memo1.visible()});
+    auto at = std::find_if(ring.begin(), ring.end(), [this](const Place& p) { return p.name == KeyFocusName; });
     std::size_t i = at == ring.end() ? (forward ? ring.size() - 1 : 0) : std::size_t(at - ring.begin());
-    i = forward ? (i + 1) % ring.size() : (i + ring.size() - 1) % ring.size();
-    KeyFocusName = ring[i];
+    for (std::size_t step = 0; step < ring.size(); ++step) {
+        i = forward ? (i + 1) % ring.size() : (i + ring.size() - 1) % ring.size();
+        if (ring[i].stop) break;
+    }
+    if (ring.empty() || !ring[i].stop) return;
+    KeyFocusName = ring[i].name;
     KeyFocusShown = true;
     if (KeyFocusName.empty()) {
         Memo1.setFocus();

@@ -163,6 +163,13 @@ TEST_F(Keyboard, TabGoesRoundTheControlsAPressCouldActOnWithTheMemoAfterTheTopRo
     Key(plat::VK_TAB);
     EXPECT_EQ(Focused(), "占い実行");
     EXPECT_TRUE(f().Memo1.text() == "a") << "Tab went into the wish";
+    // The fortune told, its button is no longer one of them: Tab goes on to its neighbour.
+    Key(plat::VK_RETURN);
+    StepUntilIdle();
+    Key(plat::VK_TAB);
+    EXPECT_EQ(Focused(), "ランダム");
+    Key(plat::VK_TAB, plat::ssShift);
+    EXPECT_EQ(Focused(), "memo");
 }
 
 TEST_F(Keyboard, TheMarkIsDrawnOntoTheWindowAloneAndGoesAtAMousePress) {

@@ -105,12 +105,8 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     // The sound library loads once the window is on its way: the dynamic loader takes one
     // library at a time, and loading it beside the form held up the form's own.
     sound_.openAhead();
-    // The icon's image decoders load once the window is on its way; then start-up has read
-    // all it reads of the resources.
-    QTimer::singleShot(0, &window_, [this] {
-        window_.setWindowIcon(iconFrom(resources_));
-        resources_.releasePages();
-    });
+    // The icon's image decoders load once the window is on its way.
+    QTimer::singleShot(0, &window_, [this] { window_.setWindowIcon(iconFrom(resources_)); });
     if (endAsked_) window_.close();
     if (const QString folders = instance_.unusable(); !folders.isEmpty())
         QTimer::singleShot(0, &window_, [this, folders] { messages_.show(aloneMessage(folders)); });

@@ -204,8 +204,8 @@ class WallpaperTest(MenuDesktopTest):
         proc, wid = self.start(session, {"CardOK": "llll.llll"})
         self.open_menu(wid)
         self.desktop.run(["xdotool", "key", "w"])
-        # A greyed item leaves the menu open and writes nothing: there is no state to wait for,
-        # so a while goes by in which the picture, written off the main thread, must not appear.
+        # A greyed item leaves the menu open and writes nothing: no state tells that nothing
+        # will come, so a while goes by in which the picture must not appear.
         time.sleep(0.8)
         self.assertTrue(self.menu_shown(wid, MENU_POINT), "a greyed item closed the menu")
         self.assertFalse(os.path.exists(os.path.join(session.bin, WALL_FILE)))
@@ -268,9 +268,9 @@ class GnomeWallpaperTest(MenuDesktopTest):
         for run, expected in enumerate((plain, other, plain)):
             with self.subTest(run=run):
                 self.choose(wid, "w")
-                self.assertIsNotNone(desktop.wait_for(lambda: self.setting(session, "picture-uri") == expected, 10),
-                                     self.setting(session, "picture-uri"))
-                self.assertEqual(self.setting(session, "picture-uri-dark"), expected)
+                # The two keys are written one after the other: wait for both.
+                both = lambda: [self.setting(session, key) for key in ("picture-uri", "picture-uri-dark")]
+                self.assertIsNotNone(desktop.wait_for(lambda: both() == [expected] * 2, 10), both())
         self.assertTrue(os.path.isfile(wall_file))
         self.close(proc, wid)
 

@@ -15,7 +15,7 @@ import desktop  # noqa: E402
 import xshape  # noqa: E402
 from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 
-CARD = (36, 48, 340, 500)
+CARD = desktop.CARD_AREA
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
@@ -38,10 +38,8 @@ def shows_desktop(shot, bare):
 
 def card_shown(shot):
     """The card picture the card area shows: 0 to 9, or None."""
-    for card in range(10):
-        if mean_difference(shot, picture("JPG", "C%03d" % card), *CARD, 0, 0) < 6:
-            return card
-    return None
+    x, y, w, h = CARD
+    return desktop.card_face(shot[y:y + h, x:x + w])
 
 
 class ShapeTest(DesktopTest):

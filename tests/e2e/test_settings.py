@@ -157,7 +157,7 @@ class RestartTest(DesktopTest):
             with self.subTest(left=left, top=top):
                 session.write_settings(dict(OPTIONS, Left=str(left), Top=str(top)))
                 proc, wid = self.start_program(session)
-                # Part of the window is off the screen, where no grab reaches: wait for it to be
+                # Some of the window is off the screen, where no grab reaches: wait for it to be
                 # mapped in the window manager's place.
                 mapped = lambda: self.desktop.window_state(wid)[0] == "Normal"
                 self.assertTrue(desktop.wait_for(mapped, 10), self.desktop.window_state(wid))

@@ -211,6 +211,10 @@ class Desktop:
                 atoms = [a.strip() for a in line.split("=", 1)[1].split(",") if a.strip()]
         return wm_state, atoms
 
+    def root_id(self):
+        out = self.run(["xwininfo", "-root"]).stdout
+        return int(out.split("Window id:")[1].split()[0], 16)
+
     def root_shot(self, png_path):
         """The whole screen as the window manager shows it, as an RGB numpy array; also saved."""
         import numpy
@@ -365,6 +369,9 @@ RANDOM_BUTTON = (631, 252)
 MEMO = (463, 82, 228, 121)
 CARET_INK = 20  # a blinking caret alone is at most this many pixels of the memo
 READING = (463, 398, 228, 121)  # LabelKaisetu
+CARD_AREA = (36, 48, 340, 500)
+MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of the point it opens at
+MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
 
 
 def output_dir():
@@ -413,6 +420,20 @@ FIRST_FRAME_PATCHES = [(400, 60, 40, 60), (20, 560, 300, 18)]
 @functools.lru_cache(maxsize=None)
 def base_picture():
     return picture("JPG", "Base")
+
+
+def card_face(area):
+    """The card, 0 to 9, whose picture a grab of the card area shows at full width, or None."""
+    w, h = CARD_AREA[2:]
+    for card in range(10):
+        if mean_difference(area, card_picture(card), 0, 0, w, h) < 6:
+            return card
+    return None
+
+
+@functools.lru_cache(maxsize=None)
+def card_picture(card):
+    return picture("JPG", "C%03d" % card)
 
 
 def missing_requirement():
@@ -516,6 +537,30 @@ class DesktopTest(unittest.TestCase):
         changed = lambda area: float(abs(area - before).mean()) > 2
         return (before is not None and self.wait_area(wid, rect, changed, timeout) is not None
                 and self.wait_area(wid, rect, lambda area: not changed(area), timeout) is not None)
+
+    def change_card(self, wid, press, timeout=10):
+        """Runs press(), which starts a card change, and waits for the card to turn and stand
+        at full width again: the card it shows, or None."""
+        before = self.wait_area(wid, CARD_AREA, lambda area: True, timeout)
+        press()
+        if before is None or self.wait_area(wid, CARD_AREA, lambda area: float(abs(area - before).mean()) > 6,
+                                            timeout) is None:
+            return None
+        face = self.wait_area(wid, CARD_AREA, lambda area: card_face(area) is not None, timeout)
+        return None if face is None else card_face(face)
+
+    def menu_shown(self, wid, at):
+        """Whether the plum menu opened at the window's point at covers most of MENU_AREA."""
+        import numpy
+        import xgrab
+        x, y, _, _ = self.desktop.geometry(wid)
+        dx, dy, w, h = MENU_AREA
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            area = grabber.grab(self.desktop.root_id(), x + at[0] + dx, y + at[1] + dy, w, h)
+        finally:
+            grabber.close()
+        return float((numpy.abs(area - MENU_BACK).max(axis=2) <= 6).mean()) > 0.5
 
     def shows_base(self, wid):
         """Whether the window shows the base picture where no card, label or mascot covers it:

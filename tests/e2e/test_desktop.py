@@ -7,15 +7,19 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import audio  # noqa: E402
 import desktop  # noqa: E402
 from desktop import CARET_INK, MEMO, SCREENSHOT_COPY, WINDOW_SIZE, RANDOM_BUTTON, READING, picture, mean_difference, ink_mask, DesktopTest  # noqa: E402
+
+MENU_POINT = (200, 300)
+# A second of the opening voice, from a quarter second in.
+OPENING_VOICE = audio.read_wave(desktop.resource_file("WAV", "A01"))[1][audio.RATE // 4:audio.RATE // 4 + audio.RATE]
 
 class StartTest(DesktopTest):
 
     def test_one_frameless_window_of_the_form_size(self):
         session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(0.3)
+        _, wid = self.start_program(session, first_frame=True)
         self.assertEqual(self.desktop.windows(), [wid])
         self.assertEqual(self.desktop.title(wid), "Velmoracle")
         x, y, w, h = self.desktop.geometry(wid)
@@ -29,8 +33,7 @@ class StartTest(DesktopTest):
 
     def test_first_picture_shows_base_card_and_labels(self):
         session = self.new_session()
-        _, wid = self.start_program(session)
-        time.sleep(1.0)
+        _, wid = self.start_program(session, first_frame=True)
         shot = self.desktop.screenshot(wid, session.path("start.png"))
         if SCREENSHOT_COPY:
             shutil.copyfile(session.path("start.png"), SCREENSHOT_COPY)
@@ -71,7 +74,9 @@ class StartTest(DesktopTest):
 
 class MemoTest(DesktopTest):
 
-    def memo_ink(self, session, wid, name):
+    def memo_shot(self, session, wid, name, shows):
+        """The memo's ink and its first and last rows once the memo's ink count shows(count)."""
+        self.assertTrue(desktop.wait_for(lambda: shows(self.memo_ink(wid)), 5), name)
         shot = self.desktop.screenshot(wid, session.path(name + ".png"))
         ink = ink_mask(shot, *MEMO)
         rows = ink.any(axis=1).nonzero()[0]
@@ -79,34 +84,28 @@ class MemoTest(DesktopTest):
 
     def test_typing_reaches_the_memo_and_keys_reach_the_form(self):
         session = self.new_session()
-        _, wid = self.start_program(session)
+        _, wid = self.start_program(session, first_frame=True)
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-        time.sleep(0.3)
-        blank, _ = self.memo_ink(session, wid, "blank")
+        blank, _ = self.memo_shot(session, wid, "blank", lambda ink: ink <= CARET_INK)
         self.assertLessEqual(blank, CARET_INK)
 
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
+        wish, _ = self.memo_shot(session, wid, "wish", lambda ink: ink > CARET_INK + 40)
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "120", "恋"])
-        time.sleep(0.5)
-        typed, typed_rows = self.memo_ink(session, wid, "typed")
-        self.assertGreater(typed, CARET_INK + 40, "typed text does not show")
+        typed, typed_rows = self.memo_shot(session, wid, "typed", lambda ink: ink > wish + 25)
         self.assertLess(typed_rows[1] - typed_rows[0], 16, "text is not on one line")
 
         # Return is not a line break in the wish (it tells the fortune, and the memo is
         # read-only while the card turns); typing then goes on on the same line.
-        self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
-        time.sleep(4)
+        self.assertIsNotNone(self.change_card(wid, lambda: self.desktop.run(
+            ["xdotool", "key", "--window", str(wid), "Return"])), "Return told no fortune")
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "more"])
-        time.sleep(0.5)
-        more, more_rows = self.memo_ink(session, wid, "more")
-        self.assertGreater(more, typed)
+        more, more_rows = self.memo_shot(session, wid, "more", lambda ink: ink > typed + 30)
         self.assertLess(more_rows[1] - more_rows[0], 16, "Return made a new line")
 
         # Escape goes to the form first, which clears the wish.
         self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
-        time.sleep(0.5)
-        cleared, _ = self.memo_ink(session, wid, "cleared")
-        self.assertLessEqual(cleared, CARET_INK)
+        self.memo_shot(session, wid, "cleared", lambda ink: ink <= CARET_INK)
 
 
 def font_pages_kib(pid):
@@ -126,29 +125,30 @@ class FontPagesTest(DesktopTest):
 
     def test_texts_drawn_leave_no_font_pages_behind(self):
         session = self.new_session()
-        proc, wid = self.start_program(session)
-        time.sleep(1.0)
-        self.assertEqual(font_pages_kib(proc.pid), 0, "after start-up")
+        proc, wid = self.start_program(session, first_frame=True)
+        # The pages are let go just after the texts are drawn: a wait for none left, with a bound.
+        let_go = lambda: font_pages_kib(proc.pid) == 0
+        self.assertTrue(desktop.wait_for(let_go, 5), "after start-up")
+        random = lambda: self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, RANDOM_BUTTON),
+                                           "click", "1"])
         for change in range(6):
-            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, RANDOM_BUTTON), "click", "1"])
-            time.sleep(2.4)
-            shot = self.desktop.screenshot(wid, session.path("change-%d.png" % change))
-            self.assertGreater(int(ink_mask(shot, *READING).sum()), 20, "no reading after change %d" % change)
-            self.assertEqual(font_pages_kib(proc.pid), 0, "after change %d" % change)
+            self.assertIsNotNone(self.change_card(wid, random), "no card change %d" % change)
+            shows_reading = lambda area: int(ink_mask(area, 0, 0, *READING[2:]).sum()) > 20
+            self.assertIsNotNone(self.wait_area(wid, READING, shows_reading, 5), "no reading after change %d" % change)
+            self.assertTrue(desktop.wait_for(let_go, 5), "after change %d" % change)
         for opening in range(3):
-            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "200", "300", "click", "3"])
-            time.sleep(0.6)
+            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
+            self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 5), "no menu, %d" % opening)
             self.desktop.run(["xdotool", "key", "Escape"])
-            time.sleep(0.4)
-            self.assertEqual(font_pages_kib(proc.pid), 0, "after the menu, %d" % opening)
+            self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 5), "menu stays, %d" % opening)
+            self.assertTrue(desktop.wait_for(let_go, 5), "after the menu, %d" % opening)
 
 
 class CloseTest(DesktopTest):
 
     def test_window_manager_close_ends_the_program(self):
         session = self.new_session()
-        proc, wid = self.start_program(session)
-        time.sleep(0.5)
+        proc, wid = self.start_program(session, first_frame=True)
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
         self.assertEnds(proc, 0)
         self.assertEqual(self.desktop.windows(), [])
@@ -161,9 +161,17 @@ class SoundServerTest(DesktopTest):
             with self.subTest(pulse=pulse):
                 session = self.new_session(pulse=pulse)
                 try:
-                    proc, wid = self.start_program(session)
+                    recorder = audio.Recorder(session) if pulse else None
+                    if recorder:
+                        self.addCleanup(recorder.stop)
+                        self.assertTrue(recorder.wait_started(), "nothing recorded")
+                    proc, wid = self.start_program(session, first_frame=True)
                     # The opening voice starts on the first tick; any failure would show a box.
-                    time.sleep(3)
+                    if recorder:
+                        self.assertTrue(recorder.wait_heard(OPENING_VOICE), "opening voice not heard")
+                    else:
+                        # No sound server, so nothing to hear: a while in which no box may appear.
+                        time.sleep(3)
                     self.assertIsNone(proc.poll())
                     self.assertEqual(self.desktop.windows(), [wid])
                 finally:

@@ -14,16 +14,14 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xgrab  # noqa: E402
-from desktop import DesktopTest, mean_difference  # noqa: E402
+from desktop import CARD_AREA, DesktopTest, mean_difference  # noqa: E402
 from desktop import output_dir  # noqa: E402
 
 MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
-MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of that point
-MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
 HOME_PAGE_BUTTON = (640, 565)
+HOME_PAGE_RECT = (613, 549, 106, 35)
 ROOT_COLOUR = (40, 120, 90)
 WALL_FILE = "Wall2006.bmp"
-CARD_AREA = (36, 48, 340, 500)
 ALL_SEEN = "lllllllll"
 
 
@@ -33,17 +31,12 @@ def card_page(card):
     return lines[7 * card + 4]
 
 
-def root_id(desk):
-    out = desk.run(["xwininfo", "-root"]).stdout
-    return int(out.split("Window id:")[1].split()[0], 16)
-
-
 class MenuDesktopTest(DesktopTest):
 
     def setUp(self):
         self.grabber = xgrab.Grabber(self.desktop.display)
         self.addCleanup(self.grabber.close)
-        self.root = root_id(self.desktop)
+        self.root = self.desktop.root_id()
 
     def session_env(self, session):
         env = session.env()
@@ -56,27 +49,20 @@ class MenuDesktopTest(DesktopTest):
         proc = session.start(env=self.session_env(session))
         wid = session.wait_window(desktop.START_BOUND)
         self.assertIsNotNone(wid, "no window")
-        time.sleep(0.8)
+        self.assertTrue(desktop.wait_for(lambda: self.shows_base(wid), desktop.START_BOUND),
+                        "the window never showed its picture")
         return proc, wid
-
-    def menu_shown(self, wid):
-        """The plum menu covers most of the area below and right of the point where it was opened."""
-        x, y, _, _ = self.desktop.geometry(wid)
-        dx, dy, w, h = MENU_AREA
-        area = self.grabber.grab(self.root, x + MENU_POINT[0] + dx, y + MENU_POINT[1] + dy, w, h)
-        return float((numpy.abs(area - MENU_BACK).max(axis=2) <= 6).mean()) > 0.5
 
     def open_menu(self, wid):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
-        self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid), 3), "no menu after a right press")
+        self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 3), "no menu after a right press")
 
     def choose(self, wid, *keys):
         self.open_menu(wid)
         for key in keys:
             self.desktop.run(["xdotool", "key", key])
-            time.sleep(0.15)
-        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3), "the menu stayed open")
-        time.sleep(0.2)
+            time.sleep(0.15)  # the pace of a hand between keys, not a wait
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3), "the menu stayed open")
 
     def close(self, proc, wid):
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
@@ -102,11 +88,11 @@ class PopupMenuTest(MenuDesktopTest):
         self.assertGreater(mean_difference(shot[py + 2:py + 30, px + 2:px + 30], window[my + 2:my + 30, mx + 2:mx + 30],
                                            0, 0, 28, 28), 60)
         self.desktop.run(["xdotool", "key", "Escape"])
-        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3))
         for _ in range(8):
             self.open_menu(wid)
             self.desktop.run(["xdotool", "key", "Escape"])
-            self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+            self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3))
         self.close(proc, wid)
 
     def test_mnemonics_change_the_options_and_they_are_saved(self):
@@ -116,17 +102,11 @@ class PopupMenuTest(MenuDesktopTest):
 
         for on_top in (True, False, True):
             self.choose(wid, "t")
-            _, atoms = self.desktop.window_state(wid)
-            self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, on_top, atoms)
+            above = lambda: ("_NET_WM_STATE_ABOVE" in self.desktop.window_state(wid)[1]) == on_top
+            self.assertTrue(desktop.wait_for(above, 3), self.desktop.window_state(wid))
 
         # Dragged away, the centring item puts the window back.
-        x, y, _, _ = self.desktop.geometry(wid)
-        self.desktop.run(["xdotool", "mousemove", str(x + 420), str(y + 110), "mousedown", "1"])
-        for step in range(1, 6):
-            self.desktop.run(["xdotool", "mousemove", str(x + 420 - 8 * step), str(y + 110 - 5 * step)])
-            time.sleep(0.03)
-        self.desktop.run(["xdotool", "mouseup", "1"])
-        self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (x - 40, y - 25), 3))
+        self.assertIsNotNone(self.drag(wid, -40, -25), "the window did not follow the drag")
         self.choose(wid, "c")
         self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == centred, 3))
 
@@ -183,7 +163,7 @@ class TwoMonitorTest(MenuDesktopTest):
         self.open_menu(wid)
         row = self.item_row(wid)
         self.desktop.run(["xdotool", "key", "Escape"])
-        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3))
         return row
 
     def test_window_centres_on_the_primary_and_the_centring_item_agrees(self):
@@ -195,13 +175,9 @@ class TwoMonitorTest(MenuDesktopTest):
         for round_ in range(3):
             with self.subTest(round=round_):
                 greyed = self.centring_row(wid)
-                x, y = self.CENTRED
-                self.desktop.run(["xdotool", "mousemove", str(x + 420), str(y + 110), "mousedown", "1"])
-                for step in range(1, 6):
-                    self.desktop.run(["xdotool", "mousemove", str(x + 420 - 12 * step), str(y + 110 + 2 * step)])
-                    time.sleep(0.03)
-                self.desktop.run(["xdotool", "mouseup", "1"])
-                self.assertTrue(desktop.wait_for(lambda: self.desktop.geometry(wid)[:2] == (x - 60, y + 10), 3))
+                # The drag starts where the window stands, centred on the primary.
+                self.assertEqual(self.desktop.geometry(wid)[:2], self.CENTRED)
+                self.assertIsNotNone(self.drag(wid, -60, 10), "the window did not follow the drag")
                 enabled = self.centring_row(wid)
                 # Pale gold letters where the greyed item had muted mauve ones only.
                 self.assertGreater(int(enabled[:, :, 0].max()), 220)
@@ -228,10 +204,13 @@ class WallpaperTest(MenuDesktopTest):
         proc, wid = self.start(session, {"CardOK": "llll.llll"})
         self.open_menu(wid)
         self.desktop.run(["xdotool", "key", "w"])
+        # A greyed item leaves the menu open and writes nothing: no state tells that nothing
+        # will come, so a while goes by in which the picture must not appear.
         time.sleep(0.8)
+        self.assertTrue(self.menu_shown(wid, MENU_POINT), "a greyed item closed the menu")
         self.assertFalse(os.path.exists(os.path.join(session.bin, WALL_FILE)))
         self.desktop.run(["xdotool", "key", "Escape"])
-        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid), 3))
+        self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3))
         self.close(proc, wid)
 
     def test_wallpaper_written_and_shown_on_the_root_window(self):
@@ -245,7 +224,6 @@ class WallpaperTest(MenuDesktopTest):
                 self.choose(wid, "w")
                 self.assertTrue(desktop.wait_for(
                     lambda: os.path.exists(wall_file) and os.stat(wall_file).st_mtime_ns != before, 10))
-                time.sleep(0.3)
         from PIL import Image
         with Image.open(wall_file) as im:
             self.assertEqual(im.size, self.desktop.size)
@@ -263,9 +241,9 @@ class WallpaperTest(MenuDesktopTest):
 
         self.close(proc, wid)
         path = os.path.join(output_dir(), "wallpaper-root.png")
-        root = self.desktop.root_shot(path)
+        shown = lambda: float(abs(self.desktop.root_shot(path) - wall).mean()) < 1
         sys.stderr.write("\nroot window with the wallpaper: %s\n" % path)
-        self.assertLess(float(abs(root - wall).mean()), 1)
+        self.assertTrue(desktop.wait_for(shown, 10), "the root window does not show the wallpaper")
 
 
 class GnomeWallpaperTest(MenuDesktopTest):
@@ -290,9 +268,9 @@ class GnomeWallpaperTest(MenuDesktopTest):
         for run, expected in enumerate((plain, other, plain)):
             with self.subTest(run=run):
                 self.choose(wid, "w")
-                self.assertIsNotNone(desktop.wait_for(lambda: self.setting(session, "picture-uri") == expected, 10),
-                                     self.setting(session, "picture-uri"))
-                self.assertEqual(self.setting(session, "picture-uri-dark"), expected)
+                # The two keys are written one after the other: wait for both.
+                both = lambda: [self.setting(session, key) for key in ("picture-uri", "picture-uri-dark")]
+                self.assertIsNotNone(desktop.wait_for(lambda: both() == [expected] * 2, 10), both())
         self.assertTrue(os.path.isfile(wall_file))
         self.close(proc, wid)
 
@@ -323,11 +301,13 @@ class BrowserTest(MenuDesktopTest):
         page = card_page(0)
         self.assertTrue(page.startswith("https://"))
         for times in range(1, 4):
-            self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, HOME_PAGE_BUTTON), "click", "1"])
+            click = lambda: self.desktop.run(["xdotool", "mousemove", "--window", str(wid),
+                                              *map(str, HOME_PAGE_BUTTON), "click", "1"])
+            # Released again once the page is opened: the next press is taken.
+            self.assertTrue(self.press_until_released(wid, HOME_PAGE_RECT, click), "the button stayed pressed")
             expected = ["1", page] * times
             got = desktop.wait_for(lambda: (lambda r: r if r == expected else None)(self.read(record)), 5)
             self.assertEqual(got, expected, self.read(record))
-            time.sleep(0.3)
         self.close(proc, wid)
 
     @staticmethod

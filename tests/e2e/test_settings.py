@@ -13,9 +13,9 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xshape  # noqa: E402
-from desktop import DesktopTest, mean_difference, picture  # noqa: E402
+from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 
-CARD = (36, 48, 340, 500)
+CARD = desktop.CARD_AREA
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
@@ -38,10 +38,8 @@ def shows_desktop(shot, bare):
 
 def card_shown(shot):
     """The card picture the card area shows: 0 to 9, or None."""
-    for card in range(10):
-        if mean_difference(shot, picture("JPG", "C%03d" % card), *CARD, 0, 0) < 6:
-            return card
-    return None
+    x, y, w, h = CARD
+    return desktop.card_face(shot[y:y + h, x:x + w])
 
 
 class ShapeTest(DesktopTest):
@@ -56,13 +54,12 @@ class ShapeTest(DesktopTest):
             with self.subTest(stay_on_top=on_top):
                 session = self.new_session()
                 session.write_settings({"StayOnTop": int(on_top)})
-                proc, wid = self.start_program(session)
-                time.sleep(0.5)
+                proc, wid = self.start_program(session, first_frame=True)
                 inside = self.shape(wid)
                 self.assertEqual(int((inside != white).sum()), 0, "pixels where shape and mask differ")
                 self.assertTrue(white.any() and not white.all())
-                _, atoms = self.desktop.window_state(wid)
-                self.assertEqual("_NET_WM_STATE_ABOVE" in atoms, on_top, atoms)
+                above = lambda: ("_NET_WM_STATE_ABOVE" in self.desktop.window_state(wid)[1]) == on_top
+                self.assertTrue(desktop.wait_for(above, 5), self.desktop.window_state(wid))
                 self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
                 self.assertEnds(proc, 0)
                 self.assertEqual(session.read_settings()["stayontop"], str(int(on_top)))
@@ -71,11 +68,15 @@ class ShapeTest(DesktopTest):
         self.desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR]).check_returncode()
         self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
         session = self.new_session()
-        proc, wid = self.start_program(session)
-        time.sleep(1.0)
+        proc, wid = self.start_program(session, first_frame=True)
         x, y, w, h = self.desktop.geometry(wid)
         shot = os.path.join(desktop.output_dir(), "shaped-window.png")
-        window = self.desktop.root_shot(shot)[y:y + h, x:x + w]
+        # The screen, a compositor's too, shows the window's first frame.
+        on_screen = lambda: (lambda window: mean_difference(window, desktop.base_picture(), *desktop.FIRST_FRAME_PATCHES[0])
+                             < 6 and [window])(self.desktop.root_shot(shot)[y:y + h, x:x + w])
+        shown = desktop.wait_for(on_screen, 10)
+        self.assertTrue(shown, "the screen does not show the window")
+        window = shown[0]
         # A compositing window manager such as mutter shows a background of its own, and a
         # shadow: the desktop as it shows once the window has gone, in full.
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
@@ -107,26 +108,14 @@ class RestartTest(DesktopTest):
             os.kill(proc.pid, how)
         self.assertEnds(proc, 0)
 
-    def drag(self, wid, dx, dy):
-        x0, y0, _, _ = self.desktop.geometry(wid)
-        self.desktop.run(["xdotool", "mousemove", str(x0 + 420), str(y0 + 110), "mousedown", "1"])
-        for step in range(1, 6):
-            self.desktop.run(["xdotool", "mousemove", str(x0 + 420 + dx * step // 5), str(y0 + 110 + dy * step // 5)])
-            time.sleep(0.03)
-        self.desktop.run(["xdotool", "mouseup", "1"])
-        moved = desktop.wait_for(lambda: (lambda g: g[:2] if g[:2] == (x0 + dx, y0 + dy) else None)(
-            self.desktop.geometry(wid)), 3)
-        self.assertIsNotNone(moved, "the window did not follow the drag")
-        return moved
-
     def tell_fortune(self, wid, wish):
+        # The keys come after the press in the same queue: nothing to wait for between them.
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MEMO), "click", "1"])
-        time.sleep(0.2)
         self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "40", wish])
-        time.sleep(0.2)
-        self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
-        time.sleep(2.5)
+        self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > CARET_INK + 10, 5), "the wish does not show")
+        self.assertIsNotNone(self.change_card(wid, lambda: self.desktop.run(
+            ["xdotool", "key", "--window", str(wid), "Return"])), "Return told no fortune")
 
     def test_state_survives_every_way_of_ending_again_and_again(self):
         session = self.new_session()
@@ -138,12 +127,13 @@ class RestartTest(DesktopTest):
         for run in range(runs):
             how = ends[run % len(ends)]
             with self.subTest(run=run, end=str(how)):
-                proc, wid = self.start_program(session)
-                time.sleep(0.6)
+                proc, wid = self.start_program(session, first_frame=True)
                 self.assertEqual(self.desktop.geometry(wid)[:2], (int(expected["Left"]), int(expected["Top"])))
                 shot = self.desktop.screenshot(wid, session.path("run-%d.png" % run))
                 self.assertEqual(card_shown(shot), int(expected["CardNum"]))
-                left, top = self.drag(wid, 7, 3)
+                place = self.drag(wid, 7, 3)
+                self.assertIsNotNone(place, "the window did not follow the drag")
+                left, top = place
                 if run % 3 == 1:
                     wish = "run%d" % run
                     self.tell_fortune(wid, wish)
@@ -167,7 +157,10 @@ class RestartTest(DesktopTest):
             with self.subTest(left=left, top=top):
                 session.write_settings(dict(OPTIONS, Left=str(left), Top=str(top)))
                 proc, wid = self.start_program(session)
-                time.sleep(0.6)
+                # Some of the window is off the screen, where no grab reaches: wait for it to be
+                # mapped in the window manager's place.
+                mapped = lambda: self.desktop.window_state(wid)[0] == "Normal"
+                self.assertTrue(desktop.wait_for(mapped, 10), self.desktop.window_state(wid))
                 place = self.desktop.geometry(wid)[:2]
                 # mutter keeps a window wholly on the screen whoever moves it; openbox does not.
                 if self.desktop.wm_name == "openbox":
@@ -182,9 +175,8 @@ class RestartTest(DesktopTest):
                                     Fate="0", OldDate=today(), MemDate=today()))
         with open(session.settings_file, "rb") as f:
             before = f.read()
-        proc, wid = self.start_program(session)
-        time.sleep(0.5)
-        self.drag(wid, 11, 4)
+        proc, wid = self.start_program(session, first_frame=True)
+        self.assertIsNotNone(self.drag(wid, 11, 4), "the window did not follow the drag")
         self.tell_fortune(wid, "abc")
         desktop.end_process(proc, signal.SIGKILL)
         with open(session.settings_file, "rb") as f:
@@ -212,23 +204,24 @@ class UnwritableFolderTest(DesktopTest):
         with open(session.settings_file, "rb") as f:
             before = f.read()
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
-        proc, wid = self.start_program(session, as_nobody)
-        time.sleep(0.5)
+        proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
         os.kill(proc.pid, signal.SIGTERM)
 
         boxes = set()
-        end = time.monotonic() + 20
-        while proc.poll() is None and time.monotonic() < end:
+
+        def answer_boxes():
             for box in set(self.desktop.windows()) - {wid} - boxes:
                 boxes.add(box)
                 if len(boxes) == 1:
-                    # Further ends while the message is up start no second shutdown.
+                    # Further ends while the message is up start no second shutdown: a second
+                    # box would have no state to wait for, so a while goes by for it to show.
                     os.kill(proc.pid, signal.SIGTERM)
                     os.kill(proc.pid, signal.SIGHUP)
                     time.sleep(0.5)
                 self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
-            time.sleep(0.1)
+            return proc.poll() is not None
+        desktop.wait_for(answer_boxes, 20, 0.1)
         self.assertEnds(proc, 0)
         self.assertEqual(len(boxes), 1, "messages shown at exit")
         with open(session.settings_file, "rb") as f:

@@ -80,10 +80,13 @@ bool DesktopWallpaper::setGsetting(const std::string& schema, const std::string&
     return settings_.setGsetting(schema, key, plainInPlace ? value.other : value.plain);
 }
 
-// GNOME before 42 has no dark picture; the light one decides.
+// One spelling for both pictures, chosen by the light one, so that a write of the dark one that
+// came late or not at all cannot keep the two apart. GNOME before 42 has no dark picture.
 bool DesktopWallpaper::setGnome(const std::string& schema, const Spellings& uri) {
-    const bool ok = setGsetting(schema, "picture-uri", uri);
-    setGsetting(schema, "picture-uri-dark", uri);
+    if (!settings_.hasGsetting(schema, "picture-uri")) return false;
+    const std::string value = settings_.gsetting(schema, "picture-uri") == uri.plain ? uri.other : uri.plain;
+    const bool ok = settings_.setGsetting(schema, "picture-uri", value);
+    if (settings_.hasGsetting(schema, "picture-uri-dark")) settings_.setGsetting(schema, "picture-uri-dark", value);
     return ok;
 }
 

@@ -14,6 +14,7 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xgrab  # noqa: E402
+import xlib  # noqa: E402
 from desktop import CARD_AREA, DesktopTest, mean_difference  # noqa: E402
 from desktop import output_dir  # noqa: E402
 
@@ -56,6 +57,9 @@ class MenuDesktopTest(DesktopTest):
     def open_menu(self, wid):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
         self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 3), "no menu after a right press")
+        # Keys typed before the menu takes the keyboard would go to the wish.
+        self.assertTrue(desktop.wait_for(lambda: xlib.keyboard_grabbed(self.desktop.display), 3),
+                        "the menu did not take the keyboard")
 
     def choose(self, wid, *keys):
         self.open_menu(wid)

@@ -19,3 +19,24 @@ def open_display(display_name):
     if not display:
         raise RuntimeError("cannot open display %s" % display_name)
     return x, display
+
+
+def keyboard_grabbed(display_name):
+    """Whether a client holds the keyboard, as a menu does once it takes the keys: a grab of our
+    own is refused then (and is let go at once when it is not)."""
+    x, display = open_display(display_name)
+    try:
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_ulong]
+        x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        grab_mode_async, current_time, grab_success = 1, 0, 0
+        if x.XGrabKeyboard(display, x.XDefaultRootWindow(display), 0, grab_mode_async, grab_mode_async,
+                           current_time) == grab_success:
+            x.XUngrabKeyboard(display, current_time)
+            x.XSync(display, 0)
+            return False
+        return True
+    finally:
+        x.XCloseDisplay(display)

@@ -274,7 +274,8 @@ public:
 
     // The keyboard's way about the drawn controls (view/KeyboardFocus.cpp).
     bool FormNavigationKey(int key, plat::ShiftState shift);
-    std::optional<std::size_t> KeyFocusIndex() const;
+    // Where the keyboard is among the controls described, if on one of them.
+    std::optional<std::size_t> KeyFocusIn(const std::vector<plat::DrawnControl>& controls) const;
     void MoveKeyFocus(bool forward);
     void DrawKeyFocus();
     void HideKeyFocus();

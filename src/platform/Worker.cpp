@@ -49,24 +49,32 @@ void SerialWorker::run(Task task) {
     queue_->changed.notify_all();
     if (queue_->started) return;
     queue_->started = true;
-    std::thread([queue = queue_] { queue->work(); }).detach();
+    // Without a thread the tasks wait for the next call that finds one.
+    std::thread worker = startWorker([queue = queue_] { queue->work(); });
+    if (worker.joinable()) worker.detach();
+    else queue_->started = false;
 }
 
 void runBounded(std::function<bool()> job, std::chrono::milliseconds bound, Schedule post,
                 std::function<void(bool)> done) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     auto task = std::make_shared<std::packaged_task<bool()>>(std::move(job));
-    std::thread([task] { (*task)(); }).detach();
-    std::thread([answer = task->get_future(), deadline, post = std::move(post), done = std::move(done)]() mutable {
+    auto answer = std::make_shared<std::future<bool>>(task->get_future());
+    // Without a thread the job runs here, and its answer is ready at once.
+    std::thread running = startWorker([task] { (*task)(); }, [task] { (*task)(); });
+    if (running.joinable()) running.detach();
+    auto hand = [answer, deadline, post = std::move(post), done = std::move(done)] {
         bool ok = false;
-        if (answer.wait_until(deadline) == std::future_status::ready) {
+        if (answer->wait_until(deadline) == std::future_status::ready) {
             try {
-                ok = answer.get();
+                ok = answer->get();
             } catch (...) {
             }
         }
-        post([done = std::move(done), ok] { done(ok); });
-    }).detach();
+        post([done, ok] { done(ok); });
+    };
+    std::thread waiting = startWorker(hand, hand);
+    if (waiting.joinable()) waiting.detach();
 }
 
 }  // namespace plat

@@ -38,7 +38,8 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
         MoveKeyFocus(!(shift & plat::ssShift));
         return true;
     }
-    const std::optional<std::size_t> focused = KeyFocusIndex();
+    const std::vector<plat::DrawnControl> controls = DescribeControls();
+    const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (key == plat::VK_SPACE && plain && focused && KeyFocusShown) {
         PressControl(*focused);
         return true;
@@ -50,14 +51,13 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
         return true;
     }
     // As a right press on the control, or on the memo's place while the gallery hides it.
-    const plat::Rect at = focused ? DescribeControls()[*focused].rect : plat::Rect{Memo1.left(), Memo1.top(), 0, 0};
+    const plat::Rect at = focused ? controls[*focused].rect : plat::Rect{Memo1.left(), Memo1.top(), 0, 0};
     ClickButtonRight(at.x + at.w / 2, at.y + at.h / 2, shift);
     return true;
 }
 
-std::optional<std::size_t> TQuorixFM::KeyFocusIndex() const {
+std::optional<std::size_t> TQuorixFM::KeyFocusIn(const std::vector<plat::DrawnControl>& controls) const {
     if (KeyFocusName.empty()) return std::nullopt;
-    const std::vector<plat::DrawnControl> controls = DescribeControls();
     for (std::size_t i = 0; i < controls.size(); ++i)
         if (controls[i].name == KeyFocusName) return i;
     return std::nullopt;
@@ -100,9 +100,10 @@ void TQuorixFM::MoveKeyFocus(bool forward) {
 
 void TQuorixFM::DrawKeyFocus() {
     if (!KeyFocusShown) return;
-    const std::optional<std::size_t> focused = KeyFocusIndex();
+    const std::vector<plat::DrawnControl> controls = DescribeControls();
+    const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (!focused) return;
-    const plat::Rect r = DescribeControls()[*focused].rect;
+    const plat::Rect r = controls[*focused].rect;
     if (KeyFocusMark.width() == 0) {
         KeyFocusMark = plat::Bitmap(MarkSpan, MarkSpan);
         KeyFocusMark.fill(MarkColor);

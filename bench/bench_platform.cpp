@@ -5,26 +5,18 @@
 
 namespace {
 
-void BM_DecodeBase(benchmark::State& state) {
-    const auto jpeg = plat::ResourceTable::builtIn().open("JPG", "Base");
+// A picture of the program's own read as at start-up: the window's background and its outline.
+template <class Read>
+void BM_ReadPicture(benchmark::State& state, const char* type, const char* name, Read read) {
+    const auto bytes = plat::ResourceTable::builtIn().open(type, name);
     plat::Bitmap out;
     for (auto _ : state) {
-        plat::decodeJpeg(jpeg, out);
+        read(bytes, out);
         benchmark::DoNotOptimize(out.scanLine(0));
     }
 }
-BENCHMARK(BM_DecodeBase)->Unit(benchmark::kMillisecond);
-
-// The window's outline picture, read at every start.
-void BM_ReadBaseMask(benchmark::State& state) {
-    const auto bmp = plat::ResourceTable::builtIn().open("BMP", "BaseMsk");
-    plat::Bitmap out;
-    for (auto _ : state) {
-        plat::readBmp(bmp, out);
-        benchmark::DoNotOptimize(out.scanLine(0));
-    }
-}
-BENCHMARK(BM_ReadBaseMask)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadPicture, DecodeBase, "JPG", "Base", plat::decodeJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadPicture, ReadBaseMask, "BMP", "BaseMsk", plat::readBmp)->Unit(benchmark::kMicrosecond);
 
 // A card-sized picture squeezed to a narrow strip, as during a card's turn.
 void BM_StretchCard(benchmark::State& state) {

@@ -1,39 +1,29 @@
 #include "app/MainUnit.h"
 #include "support/MySysU.h"
 
-void TQuorixFM::SetNextResume(bool value) {
-    ResumeOk = value;
-    NextResume.setChecked(value);
+namespace {
+
+// An option and the check mark of its menu item always agree.
+void SetOption(bool& option, plat::MenuItem& item, bool value) {
+    option = value;
+    item.setChecked(value);
 }
 
-void TQuorixFM::SetFezPenBlack(bool value) {
-    FezPenBlack = value;
-    FezPenBlackChange.setChecked(value);
-}
+}  // namespace
 
-void TQuorixFM::SetFezPenDown(bool value) {
-    FezPenDown = value;
-    FezPenDownChange.setChecked(value);
-}
-
-void TQuorixFM::SetLightShow(bool value) {
-    LightShow = value;
-    LightShowChange.setChecked(value);
-}
-
-void TQuorixFM::SetMascotSpeed(int value) {
-    MascotSpeed = ClampedInt(value, 0, MascotSpeedMax);
-    MascotDelay = MascotDelays[std::size_t(MascotSpeed)];
-    PopupMenu1.find("MascotSpChg" + std::to_string(MascotSpeed))->setChecked(true);
-}
-
+void TQuorixFM::SetNextResume(bool value) { SetOption(ResumeOk, NextResume, value); }
+void TQuorixFM::SetFezPenBlack(bool value) { SetOption(FezPenBlack, FezPenBlackChange, value); }
+void TQuorixFM::SetFezPenDown(bool value) { SetOption(FezPenDown, FezPenDownChange, value); }
+void TQuorixFM::SetLightShow(bool value) { SetOption(LightShow, LightShowChange, value); }
+void TQuorixFM::SetNoHartGauge(bool value) { SetOption(NoHartGauge, NoHartGaugeChg, value); }
 // The item offers to allow the mascot: it is checked while the mascot shows.
 void TQuorixFM::SetNoMascot(bool value) {
     NoMascot = value;
     NoMascotChg.setChecked(!value);
 }
 
-void TQuorixFM::SetNoHartGauge(bool value) {
-    NoHartGauge = value;
-    NoHartGaugeChg.setChecked(value);
+void TQuorixFM::SetMascotSpeed(int value) {
+    MascotSpeed = ClampedInt(value, 0, MascotSpeedMax);
+    MascotDelay = MascotDelays[std::size_t(MascotSpeed)];
+    PopupMenu1.find("MascotSpChg" + std::to_string(MascotSpeed))->setChecked(true);
 }

@@ -3,12 +3,19 @@
 #include "platform/formats/IniFile.h"
 #include "support/MySysU.h"
 
+#include <tuple>
+#include <variant>
+
 namespace {
 
 constexpr std::string_view S = IniFileName;  // the section is named as the file
 constexpr int SmallScreenHeight = 616;        // below it the window stays on top by default
 constexpr std::size_t SeenTextMax = 255;
 constexpr int DefaultMascotSpeed = 3;
+
+void Write(plat::IniFile& ini, std::string_view key, bool value) { ini.writeBool(S, key, value); }
+void Write(plat::IniFile& ini, std::string_view key, int value) { ini.writeInteger(S, key, value); }
+void Write(plat::IniFile& ini, std::string_view key, const std::string& value) { ini.writeString(S, key, value); }
 
 }  // namespace
 
@@ -20,27 +27,37 @@ void TQuorixFM::LoadSettings() {
     const plat::IniFile ini(SettingsPath());
     StartMessage = ini.readProblem();
 
-    ResumeCard = ini.readInteger(S, "CardNum", 0);
-    SavedStarX = ini.readInteger(S, "StarX", 0);
-    SavedStarY = ini.readInteger(S, "StarY", 0);
-    const bool resume = ini.readBool(S, "ResumeOk", false);
-    ResumeIndexMode = ini.readBool(S, "IndexMode", false);
-    StayOnTop = ini.readBool(S, "StayOnTop", smallScreen);
-    const bool mute = ini.readBool(S, "MuteOn", false);
-    const bool penBlack = ini.readBool(S, "FezPenBlack", false);
-    const bool penDown = ini.readBool(S, "FezPenDown", false);
-    const bool lightShow = ini.readBool(S, "LightShow", true);
+    // Reading has no effect of its own, so the keys are read kind by kind; what is only held
+    // until the options are applied goes to these.
+    bool resume, mute, penBlack, penDown, lightShow, noMascot, noGauge;
+    int left, top, speed;
     const int firstFate = p_.random.random(CardCount);
-    Fate = ini.readInteger(S, "Fate", firstFate);
-    const int left = ini.readInteger(S, "Left", p_.window.left());
-    const int top = ini.readInteger(S, "Top", p_.window.top());
-    const std::string seen = ini.readString(S, "CardOK", "").substr(0, SeenTextMax);
-    const int speed = ini.readInteger(S, "MascotSpeed", DefaultMascotSpeed);
-    const bool noMascot = ini.readBool(S, "NoMascot", false);
-    const bool noGauge = ini.readBool(S, "NoHartGauge", false);
-    MascotVoice = ini.readInteger(S, "MascotVoice", 0);
+    for (const auto& [key, place, fallback] : {
+             std::tuple<std::string_view, bool&, bool>{"ResumeOk", resume, false},
+             {"IndexMode", ResumeIndexMode, false},
+             {"StayOnTop", StayOnTop, smallScreen},
+             {"MuteOn", mute, false},
+             {"FezPenBlack", penBlack, false},
+             {"FezPenDown", penDown, false},
+             {"LightShow", lightShow, true},
+             {"NoMascot", noMascot, false},
+             {"NoHartGauge", noGauge, false},
+         })
+        place = ini.readBool(S, key, fallback);
+    for (const auto& [key, place, fallback] : {
+             std::tuple<std::string_view, int&, int>{"CardNum", ResumeCard, 0},
+             {"StarX", SavedStarX, 0},
+             {"StarY", SavedStarY, 0},
+             {"Fate", Fate, firstFate},
+             {"Left", left, p_.window.left()},
+             {"Top", top, p_.window.top()},
+             {"MascotSpeed", speed, DefaultMascotSpeed},
+             {"MascotVoice", MascotVoice, 0},
+         })
+        place = ini.readInteger(S, key, fallback);
     OldDate = ini.readDate(S, "OldDate", today);
     MemDate = ini.readDate(S, "MemDate", today);
+    const std::string seen = ini.readString(S, "CardOK", "").substr(0, SeenTextMax);
     Wish = ini.readString(S, "Wish", "");
 
     if (ResumeCard < 0 || ResumeCard > CardCount) ResumeCard = 0;
@@ -75,23 +92,17 @@ void TQuorixFM::SaveSettings() {
         ini.writeInteger(S, "StarX", StarX);
         ini.writeInteger(S, "StarY", StarY);
     }
-    ini.writeBool(S, "ResumeOk", ResumeOk);
-    ini.writeBool(S, "IndexMode", IndexMode);
-    ini.writeBool(S, "StayOnTop", StayOnTop);
-    ini.writeBool(S, "MuteOn", MuteOn);
-    ini.writeBool(S, "FezPenBlack", FezPenBlack);
-    ini.writeBool(S, "FezPenDown", FezPenDown);
-    ini.writeBool(S, "LightShow", LightShow);
-    ini.writeInteger(S, "Fate", Fate);
-    ini.writeInteger(S, "Left", p_.window.left());
-    ini.writeInteger(S, "Top", p_.window.top());
     std::string seen;
     SeenCardsToString(seen);
-    ini.writeString(S, "CardOk", seen);
-    ini.writeInteger(S, "MascotSpeed", MascotSpeed);
-    ini.writeBool(S, "NoMascot", NoMascot);
-    ini.writeBool(S, "NoHartGauge", NoHartGauge);
-    ini.writeInteger(S, "MascotVoice", MascotVoice);
+    using Value = std::variant<bool, int, std::string>;
+    const std::pair<std::string_view, Value> always[] = {
+        {"ResumeOk", ResumeOk},       {"IndexMode", IndexMode},     {"StayOnTop", StayOnTop},
+        {"MuteOn", MuteOn},           {"FezPenBlack", FezPenBlack}, {"FezPenDown", FezPenDown},
+        {"LightShow", LightShow},     {"Fate", Fate},               {"Left", p_.window.left()},
+        {"Top", p_.window.top()},     {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
+        {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", MascotVoice},
+    };
+    for (const auto& [key, value] : always) std::visit([&](const auto& v) { Write(ini, key, v); }, value);
     ini.writeDate(S, "OldDate", OldDate);
     ini.writeDate(S, "MemDate", p_.clock.today());
     // A wish pasted with line breaks keeps its first line: the writer's rule for every value.

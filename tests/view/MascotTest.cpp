@@ -111,10 +111,7 @@ TEST_F(Mascot, PressPlaysTheClickVoiceRaisesTheHeartAndTurnsToFaceTwo) {
         EXPECT_EQ(Sounds(), std::vector<int>{MascotVoiceSounds[std::size_t(voice)]});
         EXPECT_EQ(f().AnimStep, 0);
         EXPECT_TRUE(f().MascotHeld);
-        EXPECT_EQ(f().HeartValue, 2);
-        EXPECT_EQ(f().MascotFace, 2);
-        EXPECT_EQ(f().MascotPose, 1);
-        EXPECT_EQ(f().MascotCounter, 0);
+        EXPECT_EQ(Now(), (State{.heart = 2, .pose = 1, .face = 2, .counter = 0}));
         EXPECT_EQ(MascotDraws(), 1);
         EXPECT_TRUE(WindowShows(2));
         EXPECT_TRUE(FrameShows(0));
@@ -206,10 +203,7 @@ TEST_F(Mascot, ShowingAgainStartsAtHeartZeroWithANewActionAtOnce) {
     fakes.random.ints = {2, 0};
     MascotDraws();
     f().ApplyNoMascot();
-    EXPECT_EQ(f().HeartValue, 0);
-    EXPECT_EQ(f().MascotPose, 2);
-    EXPECT_EQ(f().MascotFace, 0);
-    EXPECT_EQ(f().MascotCounter, 0);
+    EXPECT_EQ(Now(), (State{.heart = 0, .pose = 2, .face = 0, .counter = 0}));
     EXPECT_EQ(MascotDraws(), 1);
     EXPECT_TRUE(WindowShows(2));
     EXPECT_TRUE(FrameShows(0));

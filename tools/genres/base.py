@@ -89,21 +89,20 @@ def waku_images():
     pal = [(0, 0, 0)] + WAKU_COLOURS + [GOLD_PALE]
     idx = {c: i for i, c in enumerate(pal)}
     order = [idx[c] for c in WAKU_COLOURS]
-    tate = Image.new("P", (8, 504))
-    yoko = Image.new("P", (348, 8))
-    for y in range(504):
-        for x in range(8):
-            k = order[x] if x < 4 else order[7 - x]
-            # sparse pale glints on the gold line
-            if k == idx[GOLD] and y % 24 == 12:
-                k = idx[GOLD_PALE]
-            tate.putpixel((x, y), k)
-    for x in range(348):
-        for y in range(8):
-            k = order[y] if y < 4 else order[7 - y]
-            if k == idx[GOLD] and x % 24 == 12:
-                k = idx[GOLD_PALE]
-            yoko.putpixel((x, y), k)
+    def strip(length):
+        """8 columns wide: the colours from the edge inwards, then back; glints along it."""
+        img = Image.new("P", (8, length))
+        for y in range(length):
+            for x in range(8):
+                k = order[x] if x < 4 else order[7 - x]
+                # sparse pale glints on the gold line
+                if k == idx[GOLD] and y % 24 == 12:
+                    k = idx[GOLD_PALE]
+                img.putpixel((x, y), k)
+        return img
+
+    tate = strip(504)
+    yoko = strip(348).transpose(Image.Transpose.TRANSPOSE)
     return tate, yoko, pal
 
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <gio/gio.h>
 
 namespace plat::gio {
@@ -12,13 +14,8 @@ namespace plat::gio {
 
 // GIO's functions, looked up when first wanted: linking the library and the five it needs
 // would map them into every start, and most runs never open a page or make a wallpaper.
-struct GioLibrary {
 #define VELMORACLE_GIO_MEMBER(name) decltype(&::g_##name) name = nullptr;
-    VELMORACLE_GIO_FUNCTIONS(VELMORACLE_GIO_MEMBER)
+VELMORACLE_LIBRARY_TABLE(GioLibrary, VELMORACLE_GIO_FUNCTIONS, VELMORACLE_GIO_MEMBER)
 #undef VELMORACLE_GIO_MEMBER
-
-    // Loaded once per process, never unloaded; null when the library or a function is missing.
-    static const GioLibrary* load();
-};
 
 }  // namespace plat::gio

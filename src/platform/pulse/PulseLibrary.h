@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <pulse/context.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -17,13 +19,8 @@ namespace plat::pulse {
 
 // The sound library's functions, looked up at run time: loading it and the dozen codec
 // libraries it needs is a good part of a start-up, and the window can open without it.
-struct PulseLibrary {
 #define VELMORACLE_PULSE_MEMBER(name) decltype(&::pa_##name) name = nullptr;
-    VELMORACLE_PULSE_FUNCTIONS(VELMORACLE_PULSE_MEMBER)
+VELMORACLE_LIBRARY_TABLE(PulseLibrary, VELMORACLE_PULSE_FUNCTIONS, VELMORACLE_PULSE_MEMBER)
 #undef VELMORACLE_PULSE_MEMBER
-
-    // Loaded once per process, never unloaded; null when the library or a function is missing.
-    static const PulseLibrary* load();
-};
 
 }  // namespace plat::pulse

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "platform/formats/RaiseRequest.h"
 #include "platform/qt/RaiseListener.h"
@@ -17,8 +18,7 @@ class SingleInstance {
 public:
     SingleInstance();
     ~SingleInstance();
-    SingleInstance(const SingleInstance&) = delete;
-    SingleInstance& operator=(const SingleInstance&) = delete;
+    Q_DISABLE_COPY(SingleInstance)
     // True when another copy holds the lock; it was handed the request, made only then.
     bool handedOver(const std::function<RaiseRequest()>& request = [] { return RaiseRequest(); });
     // Listens for later starts; their requests call onRaise.

@@ -42,6 +42,15 @@ protected:
         const QRgb c = image.pixel(x, y);
         return plat::Color(qRed(c)) | plat::Color(qGreen(c)) << 8 | plat::Color(qBlue(c)) << 16;
     }
+
+    struct Probe {
+        int x, y;
+        plat::Color expected;
+    };
+    void ExpectShown(std::initializer_list<Probe> probes) {
+        const QImage shown = Shown();
+        for (const Probe& p : probes) EXPECT_EQ(At(shown, p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
+    }
 };
 
 TEST_F(QtWindowTest, ADrawingShowsItsPixelsExactlyWhateverItsWidthAndPlace) {
@@ -69,11 +78,8 @@ TEST_F(QtWindowTest, ADrawingIsClippedToTheWindow) {
     OnBothPixelPaths([&] {
         const plat::Bitmap src = Pattern(20, 20, 3);
         window->draw(54, -5, src, {0, 0, 20, 20});
-        const QImage shown = Shown();
-        EXPECT_EQ(At(shown, 54, 0), src.pixel(0, 5));
-        EXPECT_EQ(At(shown, 63, 14), src.pixel(9, 19));
-        EXPECT_EQ(At(shown, 63, 15), frame.pixel(63, 15));
-        EXPECT_EQ(At(shown, 53, 0), frame.pixel(53, 0));
+        ExpectShown({{54, 0, src.pixel(0, 5)}, {63, 14, src.pixel(9, 19)},
+                     {63, 15, frame.pixel(63, 15)}, {53, 0, frame.pixel(53, 0)}});
     });
 }
 
@@ -82,11 +88,8 @@ TEST_F(QtWindowTest, ASystemPaintShowsTheFormsPictureOnlyWhereTheSystemAsked) {
     window->draw(0, 0, src, {0, 0, 30, 30});
     frame = Pattern(64, 48, 9);
     window->repaint(10, 10, 5, 5);
-    const QImage shown = Shown();
-    EXPECT_EQ(At(shown, 10, 10), frame.pixel(10, 10));
-    EXPECT_EQ(At(shown, 14, 14), frame.pixel(14, 14));
-    EXPECT_EQ(At(shown, 9, 10), src.pixel(9, 10));
-    EXPECT_EQ(At(shown, 15, 14), src.pixel(15, 14));
+    ExpectShown({{10, 10, frame.pixel(10, 10)}, {14, 14, frame.pixel(14, 14)},
+                 {9, 10, src.pixel(9, 10)}, {15, 14, src.pixel(15, 14)}});
 }
 
 // A picture taken of part of the window, into an image of the screen's format (painted straight

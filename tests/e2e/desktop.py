@@ -376,9 +376,13 @@ MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
 
 def output_dir():
     """Where the screenshots are kept for a person to look at: beside the program unless
-    VELMORACLE_OUTPUT names a folder."""
+    VELMORACLE_OUTPUT names a folder. Tests run again under another window manager, side by
+    side with the first run, keep theirs in a folder of its name: a shot is read back from its
+    file."""
     path = os.environ.get("VELMORACLE_OUTPUT") or os.path.join(
         os.path.dirname(os.path.abspath(PROGRAM)), "e2e-output")
+    if os.environ.get("VELMORACLE_WM"):
+        path = os.path.join(path, os.environ["VELMORACLE_WM"])
     os.makedirs(path, exist_ok=True)
     return path
 

@@ -20,20 +20,24 @@ PRESS_BOUND = 0.1                     # seconds for a press to show
 WALLPAPER_BOUND = 5                   # seconds the program waits for the desktop
 SLACK = 3                             # seconds more before the message counts as late
 
-NEVER_ANSWERS = "sleep 1000\n"
-CLOSES_AND_STAYS = "exec >&- 2>&- <&-\nsleep 1000\n"
+NEVER_ANSWERS = "exec sleep 1000\n"
+CLOSES_AND_STAYS = "exec >&- 2>&- <&-\nexec sleep 1000\n"
 
 
 class HelperTest(MenuDesktopTest):
 
     def stand_in(self, session, name, body):
-        """A program of that name first on the program's PATH, noting each start."""
+        """A program of that name first on the program's PATH, noting each start. The program
+        starts a browser detached, so the test ends what its stand-ins left running."""
         folder = session.path("stand-ins")
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, name)
+        pids = session.path(name + ".pids")
         with open(path, "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n%s" % (session.path(name + ".starts"), body))
+            f.write("#!/bin/sh\necho $$ >> '%s'\nprintf '%%s\\n' \"$*\" >> '%s'\n%s"
+                    % (pids, session.path(name + ".starts"), body))
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        self.addCleanup(end_listed, pids)
 
     def starts(self, session, name):
         path = session.path(name + ".starts")
@@ -134,6 +138,20 @@ class WallpaperHelperTest(HelperTest):
                 proc, wid = self.start(session, {"CardOK": ALL_SEEN})
                 self.wait_out_the_wallpaper(session, proc, wid)
                 self.assertEqual(len(self.starts(session, "feh")), 1)
+
+
+def end_listed(pids_path):
+    if not os.path.exists(pids_path):
+        return
+    with open(pids_path) as f:
+        pids = list(map(int, f.read().split()))
+    for pid in pids:
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                if f.read() == b"sleep\x001000\x00":  # still the stand-in, not a pid used again
+                    os.kill(pid, signal.SIGKILL)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
 
 
 class StoppedBus:

@@ -79,7 +79,7 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
         const int sx = s.x + int(std::int64_t(i) * s.w / d.w);
         columns.push_back(sx >= 0 && sx < src.w_ ? sx * 3 : -1);
     }
-    // A row that repeats the one above is copied whole, unless some columns stay as they were.
+    // Every column lies in the source: the fast paths below may then copy whole rows.
     const bool whole = std::find(columns.begin(), columns.end(), -1) == columns.end();
     const std::size_t n = columns.size();
     // Columns that follow each other in the source are copied as one run when runs are long
@@ -102,15 +102,10 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
     std::size_t words = 0;
     if (whole)
         while (words + 1 < n && std::size_t(columns[words]) + 4 <= src.stride()) ++words;
-    int lastRow = -1, lastY = 0;
     for (int j = j0; j < j1; ++j) {
         const int sy = s.y + int(std::int64_t(j) * s.h / d.h);
         if (sy < 0 || sy >= src.h_) continue;
         std::uint8_t* out = scanLine(d.y + j) + std::size_t(d.x + i0) * 3;
-        if (whole && sy == lastY && lastRow >= 0) {
-            std::memcpy(out, scanLine(lastRow) + std::size_t(d.x + i0) * 3, n * 3);
-            continue;
-        }
         const std::uint8_t* in = src.scanLine(sy);
         if (byRuns) {
             for (const Run& r : runs) std::memcpy(out + r.at, in + r.from, r.bytes);
@@ -119,8 +114,6 @@ void Bitmap::stretchRect(Rect d, const Bitmap& src, Rect s) {
             const std::size_t done = stretch::gatherShuffled(out, in, plan, std::size_t(srcEnd - in));
             stretch::gatherPlain(out, in, columns, done, words);
         }
-        lastRow = d.y + j;
-        lastY = sy;
     }
 }
 

@@ -189,6 +189,15 @@ void setUrgent(QWidget& window, bool on) {
     xcb_flush(c);
 }
 
+std::optional<QPoint> placeOnScreen(QWidget& window) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || xcb_connection_has_error(c) || !window.windowHandle() || !window.isVisible()) return std::nullopt;
+    const auto w = xcb_window_t(window.winId());
+    const auto at = reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, rootOf(c, w), 0, 0), nullptr));
+    if (!at) return std::nullopt;
+    return QPoint(at->dst_x, at->dst_y);
+}
+
 bool displayLost() {
     xcb_connection_t* c = qtConnection();
     return c && xcb_connection_has_error(c);

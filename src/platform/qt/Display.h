@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <QPoint>
 
 class QWidget;
 
@@ -36,6 +39,10 @@ bool activeOnDesktop(QWidget& window);
 
 // Sets or clears the window's urgency hint, which a taskbar shows.
 void setUrgent(QWidget& window, bool on);
+
+// Where the X server has the window on the screen now: a window manager may tell the program
+// of a move of its own only later. Empty off X11 and while the window is hidden.
+std::optional<QPoint> placeOnScreen(QWidget& window);
 
 // True when the display the program runs on has gone.
 bool displayLost();

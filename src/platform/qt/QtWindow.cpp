@@ -197,6 +197,8 @@ void QtWindow::setStayOnTop(bool on) {
 }
 
 void QtWindow::finish() {
+    // The place kept is where the window is, whether or not the window manager has told yet.
+    if (const auto at = placeOnScreen(*this)) origin_ = *at;
     link_.end([this] { if (onClose) onClose(); });
 }
 

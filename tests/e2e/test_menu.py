@@ -18,7 +18,7 @@ import xlib  # noqa: E402
 from desktop import CARD_AREA, DesktopTest, mean_difference  # noqa: E402
 from desktop import output_dir  # noqa: E402
 
-MENU_POINT = (200, 300)        # where the menu is opened, in window pixels
+MENU_POINT = (470, 330)        # where the menu is opened, in window pixels: on the reading, where nothing moves
 HOME_PAGE_BUTTON = (640, 565)
 HOME_PAGE_RECT = (613, 549, 106, 35)
 ROOT_COLOUR = (40, 120, 90)

@@ -55,7 +55,6 @@ void PicturePrefetch::queue(ResourceName picture) {
 }
 
 void PicturePrefetch::work() {
-    giveWayToMainThread();
     for (;;) {
         Job job;
         {

@@ -17,7 +17,6 @@ struct SerialWorker::Queue {
     bool started = false, stopping = false;
 
     void work() {
-        giveWayToMainThread();
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [this] { return stopping || !tasks.empty(); });

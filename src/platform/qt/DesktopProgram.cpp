@@ -47,7 +47,6 @@ DesktopProgram::Toolkit::Toolkit(int& argc, char** argv) : app(argc, argv) {
     installAccessibility();
     QApplication::setApplicationName(QStringLiteral("Velmoracle"));
     QApplication::setQuitOnLastWindowClosed(false);
-    fontConfig.wait();
     substituteFonts();
     // The menus and messages are Japanese too: set in the window's face, as on a Japanese desktop,
     // not in the desktop's Latin face with a fallback for every Japanese character. Before any

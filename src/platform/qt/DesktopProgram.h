@@ -15,7 +15,6 @@
 #include "platform/pulse/PulseSound.h"
 #include "platform/qt/DesktopServices.h"
 #include "platform/qt/EndSignals.h"
-#include "platform/qt/FontConfigWarmUp.h"
 #include "platform/qt/FormLink.h"
 #include "platform/qt/MappedFaces.h"
 #include "platform/qt/QtMessageBox.h"
@@ -55,7 +54,6 @@ private:
     // Qt's application with the fonts and language every text of the program is set in.
     struct Toolkit {
         Toolkit(int& argc, char** argv);
-        FontConfigWarmUp fontConfig;  // before the application: the font caches are read beside it
         QApplication app;
         QTranslator japanese;
     };

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/BackgroundThread.h"
+#include <QSocketNotifier>
 
 namespace plat::qt {
 
@@ -31,42 +31,32 @@ void handle(void (*handler)(int)) {
     for (int s : Ends) sigaction(s, &action, nullptr);
 }
 
-void closePipe() {
-    for (int& end : pipeEnds) {
-        if (end >= 0) ::close(end);
-        end = -1;
-    }
-}
-
 }  // namespace
 
 EndSignals::EndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
-    ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
-    // Without a thread the signals keep their default: the process ends on the spot.
-    waiter_ = startWorker([this] { wait(); }, [this] { closePipe(); });
-    if (!waiter_.joinable()) return;
+    // Without the pipe the signals keep their default: the process ends on the spot.
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::arrived);
     handle(onSignal);
 }
 
 EndSignals::~EndSignals() {
-    if (!waiter_.joinable()) return;
+    if (!notifier_) return;
     handle(SIG_DFL);
-    // The closed end is the waiter's cue to stop.
-    ::close(pipeEnds[1]);
-    pipeEnds[1] = -1;
-    waiter_.join();
-    closePipe();
+    delete notifier_;
+    for (int& end : pipeEnds) {
+        ::close(end);
+        end = -1;
+    }
 }
 
-void EndSignals::wait() {
-    for (;;) {
-        char byte;
-        const ssize_t n = ::read(pipeEnds[0], &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        QMetaObject::invokeMethod(this, [this] { if (onEnd_) onEnd_(); }, Qt::QueuedConnection);
+void EndSignals::arrived() {
+    // However many signals came, one end.
+    char bytes[16];
+    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
     }
+    if (onEnd_) onEnd_();
 }
 
 }  // namespace plat::qt

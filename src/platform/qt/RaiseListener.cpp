@@ -1,13 +1,15 @@
 #include "platform/qt/RaiseListener.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <utility>
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/BackgroundThread.h"
+#include <QSocketNotifier>
+#include <QTimer>
 
 namespace plat::qt {
 
@@ -22,47 +24,13 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || 
 
 RaiseListener::RaiseListener(Fd listening, OnRaise onRaise)
     : listening_(std::move(listening)), onRaise_(std::move(onRaise)) {
-    // Without a thread nobody can ask this copy to come forward; it runs on all the same.
-    watcher_ = startWorker([this] { watch(); });
+    accepting_ = new QSocketNotifier(listening_.get(), QSocketNotifier::Read, &notifiers_);
+    QObject::connect(accepting_, &QSocketNotifier::activated, accepting_, [this] { acceptWaiting(); });
 }
 
-RaiseListener::~RaiseListener() {
-    if (!watcher_.joinable()) return;
-    stopping_ = true;
-    // A listening socket shut down wakes whoever waits on it.
-    ::shutdown(listening_.get(), SHUT_RDWR);
-    watcher_.join();
-}
-
-void RaiseListener::watch() {
-    std::vector<pollfd> watched;
-    while (!stopping_) {
-        const bool paused = pausedUntil_ && Clock::now() < *pausedUntil_;
-        // Paused, the listener is still watched for its shutdown, not for connections.
-        watched.assign({{listening_.get(), short(paused ? 0 : POLLIN), 0}});
-        for (const Connection& c : connections_) watched.push_back({c.fd.get(), POLLIN, 0});
-        const int timeout = paused ? int(std::chrono::ceil<std::chrono::milliseconds>(*pausedUntil_ - Clock::now()).count()) : -1;
-        if (::poll(watched.data(), watched.size(), timeout) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (stopping_) return;
-        // Backwards, so that a connection dropped leaves the others where poll put them.
-        const std::size_t polled = watched.size() - 1;
-        bool dropped = false;
-        for (std::size_t i = polled; i-- > 0;) {
-            if (watched[i + 1].revents && !readFrom(connections_[i])) {
-                drop(i);
-                dropped = true;
-            }
-        }
-        if (dropped) pausedUntil_.reset();
-        if (watched[0].revents & POLLIN) acceptWaiting();
-    }
-}
+RaiseListener::~RaiseListener() { qDeleteAll(notifiers_.children()); }
 
 void RaiseListener::acceptWaiting() {
-    pausedUntil_.reset();
     for (;;) {
         if (connections_.size() >= MaxConnections) {
             readFrom(connections_.front());
@@ -70,17 +38,35 @@ void RaiseListener::acceptWaiting() {
         }
         Fd fd = acceptNext(listening_.get());
         if (!fd) {
-            if (outOfDescriptors(errno)) pausedUntil_ = Clock::now() + ExhaustedPause;
+            if (outOfDescriptors(errno)) pauseAccepting();
             return;
         }
-        connections_.push_back({std::move(fd), {}});
+        const int key = fd.get();
+        auto* notifier = new QSocketNotifier(key, QSocketNotifier::Read, &notifiers_);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, key] { readFrom(key); });
+        connections_.push_back({std::move(fd), notifier, {}});
     }
 }
 
+void RaiseListener::pauseAccepting() {
+    accepting_->setEnabled(false);
+    QTimer::singleShot(ExhaustedPause, accepting_, [n = accepting_] { n->setEnabled(true); });
+}
+
+void RaiseListener::readFrom(int fd) {
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [fd](const Connection& c) { return c.fd.get() == fd; });
+    if (found != connections_.end() && !readFrom(*found)) drop(std::size_t(found - connections_.begin()));
+}
+
 void RaiseListener::drop(std::size_t i) {
-    // Closed on the event loop, after the raise it asked for: what arrived came first.
+    // Maybe inside its notifier's own signal: the notifier goes once the loop is back, and the
+    // descriptor with it, after the raise it asked for.
+    QSocketNotifier* notifier = connections_[i].notifier;
+    notifier->setEnabled(false);
     auto closing = std::make_shared<Fd>(std::move(connections_[i].fd));
-    QMetaObject::invokeMethod(&loop_, [closing] { *closing = Fd(); }, Qt::QueuedConnection);
+    QObject::connect(notifier, &QObject::destroyed, [closing] { *closing = Fd(); });
+    notifier->deleteLater();
     connections_.erase(connections_.begin() + std::ptrdiff_t(i));
 }
 
@@ -97,19 +83,12 @@ bool RaiseListener::readFrom(Connection& connection) {
 }
 
 void RaiseListener::hand(RaiseRequest request) {
-    std::lock_guard lock(handing_);
     const bool queued = waiting_.has_value();
     waiting_ = std::move(request);
-    if (!queued) QMetaObject::invokeMethod(&loop_, [this] { deliver(); }, Qt::QueuedConnection);
-}
-
-void RaiseListener::deliver() {
-    std::optional<RaiseRequest> request;
-    {
-        std::lock_guard lock(handing_);
-        request.swap(waiting_);
-    }
-    if (request && onRaise_) onRaise_(*request);
+    if (!queued)
+        QMetaObject::invokeMethod(&notifiers_, [this] {
+            if (auto request = std::exchange(waiting_, std::nullopt); request && onRaise_) onRaise_(*request);
+        }, Qt::QueuedConnection);
 }
 
 }  // namespace plat::qt

@@ -191,7 +191,7 @@ void setUrgent(QWidget& window, bool on) {
 
 std::optional<QPoint> placeOnScreen(QWidget& window) {
     xcb_connection_t* c = qtConnection();
-    if (!c || xcb_connection_has_error(c) || !window.windowHandle() || !window.isVisible()) return std::nullopt;
+    if (!c || displayLost() || !window.windowHandle() || !window.isVisible()) return std::nullopt;
     const auto w = xcb_window_t(window.winId());
     const auto at = reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, rootOf(c, w), 0, 0), nullptr));
     if (!at) return std::nullopt;

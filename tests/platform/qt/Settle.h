@@ -15,3 +15,8 @@ inline bool Settle(const std::function<bool()>& done) {
     }
     return true;
 }
+
+// Runs the event loop for a few short rounds: what was already on its way has come by then.
+inline void RunRounds(int rounds) {
+    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}

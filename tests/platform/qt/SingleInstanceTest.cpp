@@ -132,7 +132,7 @@ TEST_F(SingleInstanceTest, OnlyAWholeRequestRaisesAndEveryConnectionIsClosedWhen
         ASSERT_TRUE(Settle([&] { return OpenCount() == idle + 2; }));  // taken by the first copy
         for (const std::string& bytes : c.writes) {
             client.flood(bytes);  // the listener may have stopped reading
-            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            RunRounds(5);
         }
         client.close();
         ASSERT_TRUE(Settle([&] { return OpenCount() == idle; })) << "the connection was kept open";
@@ -212,7 +212,7 @@ TEST_F(SingleInstanceTest, ManyRequestsComeToAFewRaisesWithTheLatest) {
     }
     // Read once the loop is back, in a few rounds: a raise for each round, not for each request.
     ASSERT_TRUE(Settle([&] { return raises > 0 && OpenCount() == idle; })) << "a connection was kept open";
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    RunRounds(10);
     EXPECT_LE(raises, 4);
     EXPECT_TRUE(lastRequest.time == 3 || lastRequest.time == 9) << lastRequest.time;
 }

@@ -107,6 +107,8 @@ class PackageTest(unittest.TestCase):
     def test_every_time_in_the_package_is_the_last_commits(self):
         # These are what made two builds of one commit differ: the members' times in the ar
         # archive, the gzip headers' times and the times and owners of the tar entries.
+        if shutil.which("git") is None:
+            self.skipTest("no git to read the last commit's time")
         commit = subprocess.run(["git", "-C", SOURCE_DIR, "log", "-1", "--format=%ct"],
                                 capture_output=True, text=True)
         if commit.returncode != 0:

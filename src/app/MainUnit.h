@@ -9,6 +9,7 @@
 
 #include "app/Layout.h"
 #include "app/RegionU.h"
+#include "app/WindowPlace.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Components.h"
 #include "platform/desktop/FileLocations.h"
@@ -98,6 +99,10 @@ public:
     void WallMakeClickClick();
 
     bool closing() const { return Closing; }
+
+    // ---- the state the program keeps in rooms of its own ----
+
+    WindowPlace Place;  // app/WindowPlace.cpp
 
     // ---- state; public so that tests can look at what a user would see and keep ----
 
@@ -326,8 +331,6 @@ private:
     // Settings file helpers (app/Settings.cpp).
     std::string SettingsPath() const;
     void ApplyResume(int left, int top);
-    // A saved position is kept while some of the window is on a screen (app/Placement.cpp).
-    bool OnSomeScreen(int left, int top) const;
 
     // Gallery presses and keys (cards/Gallery.cpp).
     void DrawIndexFrame(int frameStyle, int cell);

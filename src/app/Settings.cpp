@@ -49,8 +49,8 @@ void TQuorixFM::LoadSettings() {
              {"StarX", SavedStarX, 0},
              {"StarY", SavedStarY, 0},
              {"Fate", Fate, firstFate},
-             {"Left", left, p_.window.left()},
-             {"Top", top, p_.window.top()},
+             {"Left", left, Place.left()},
+             {"Top", top, Place.top()},
              {"MascotSpeed", speed, DefaultMascotSpeed},
              {"MascotVoice", MascotVoice, 0},
          })
@@ -76,9 +76,9 @@ void TQuorixFM::LoadSettings() {
     UpdateFate();
 }
 
-// The last fortune comes back where it was; a window that would be on no screen stays centred.
+// The last fortune comes back where it was.
 void TQuorixFM::ApplyResume(int left, int top) {
-    if (OnSomeScreen(left, top)) p_.window.setPosition(left, top);
+    Place.resume(left, top);
     CurrentCard = ResumeCard;
     IndexMode = ResumeIndexMode;
     SetStarPos(SavedStarX, SavedStarY);
@@ -94,12 +94,13 @@ void TQuorixFM::SaveSettings() {
     }
     std::string seen;
     SeenCardsToString(seen);
+    const plat::Point kept = Place.kept();
     using Value = std::variant<bool, int, std::string>;
     const std::pair<std::string_view, Value> always[] = {
         {"ResumeOk", ResumeOk},       {"IndexMode", IndexMode},     {"StayOnTop", StayOnTop},
         {"MuteOn", MuteOn},           {"FezPenBlack", FezPenBlack}, {"FezPenDown", FezPenDown},
-        {"LightShow", LightShow},     {"Fate", Fate},               {"Left", p_.window.left()},
-        {"Top", p_.window.top()},     {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
+        {"LightShow", LightShow},     {"Fate", Fate},               {"Left", kept.x},
+        {"Top", kept.y},              {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
         {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", MascotVoice},
     };
     for (const auto& [key, value] : always) std::visit([&](const auto& v) { Write(ini, key, v); }, value);

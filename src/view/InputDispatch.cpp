@@ -147,7 +147,7 @@ void TQuorixFM::FormMouseMove(const plat::Control* sender, plat::ShiftState shif
     (void)shift;
     ToWindow(sender, x, y);
     if (Closing || (AnimStep != StepDrag && AnimStep != StepStarDrag)) return;
-    p_.window.setPosition(p_.window.left() + x - DragX, p_.window.top() + y - DragY);
+    Place.moveBy(x - DragX, y - DragY);
 }
 
 void TQuorixFM::FormMouseUp(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x,

@@ -170,6 +170,17 @@ TEST_F(Settings, UnknownLinesAndTheFilesSpellingsStay) {
     EXPECT_TRUE(f().Seen[1]);
 }
 
+// The place kept is where the display has the window at the end, also when the window manager
+// moved it there without telling the window yet.
+TEST_F(Settings, PlaceKeptIsTheDisplaysAtTheEnd) {
+    const std::string saved = Run(File("ResumeOk=1\r\nLeft=300\r\nTop=20\r\n"), [this] {
+        EXPECT_EQ(fakes.window.left(), 300);
+        fakes.window.displayPlace = plat::Point{310, 48};
+    });
+    EXPECT_EQ(ValueIn(saved, "Left"), "310");
+    EXPECT_EQ(ValueIn(saved, "Top"), "48");
+}
+
 TEST_F(Settings, SavedPositionIsKeptWhileSomeOfTheWindowIsOnAScreen) {
     using Monitors = std::vector<plat::Rect>;
     const Monitors one = {{0, 0, 1024, 768}};

@@ -10,6 +10,7 @@
 #include "app/Layout.h"
 #include "app/RegionU.h"
 #include "app/WindowPlace.h"
+#include "cards/CardHistory.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Components.h"
 #include "platform/desktop/FileLocations.h"
@@ -102,7 +103,8 @@ public:
 
     // ---- the state the program keeps in rooms of its own ----
 
-    WindowPlace Place;  // app/WindowPlace.cpp
+    WindowPlace Place;    // app/WindowPlace.cpp
+    CardHistory History;  // cards/CardHistory.cpp: Seen, SeenCount and the last fortune kept
 
     // ---- state; public so that tests can look at what a user would see and keep ----
 
@@ -159,11 +161,7 @@ public:
     int PreviousCard = 0;
     int LoadedIndexPage = -1;
     bool IndexMode = false;
-    std::array<bool, CardCount + 1> Seen{};  // [1..CardCount]
-    int SeenCount = 0;
-    int ResumeCard = 0;
     int LastIndexPage = 0;
-    bool ResumeIndexMode = false;
     std::uint32_t LastStepTick = 0;
     int StarX = 0, StarY = 0;
     int SavedStarX = 0, SavedStarY = 0;

@@ -62,6 +62,6 @@ void TQuorixFM::PopupMenu1Popup() {
     PopCenter.setEnabled(Place.left() != centredLeft || Place.top() != centredTop);
     LightPointChange.setEnabled(StarX != StarHomeX && StarY != StarHomeY && (LightShow || CurrentCard == IntroCard));
     CardUndo.setEnabled(PreviousCard != 0 && PreviousCard != CurrentCard);
-    PopSaigen.setEnabled(ResumeCard != 0 && (CurrentCard != ResumeCard || Memo1.text() != Wish));
+    PopSaigen.setEnabled(History.resumeCard() != 0 && (CurrentCard != History.resumeCard() || Memo1.text() != Wish));
     WallMakeClick.setEnabled(AllSeen);
 }

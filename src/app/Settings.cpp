@@ -29,12 +29,12 @@ void TQuorixFM::LoadSettings() {
 
     // Reading has no effect of its own, so the keys are read kind by kind; what is only held
     // until the options are applied goes to these.
-    bool resume, mute, penBlack, penDown, lightShow, noMascot, noGauge;
-    int left, top, speed;
+    bool resume, resumeIndexMode, mute, penBlack, penDown, lightShow, noMascot, noGauge;
+    int resumeCard, savedStarX, savedStarY, left, top, speed;
     const int firstFate = p_.random.random(CardCount);
     for (const auto& [key, place, fallback] : {
              std::tuple<std::string_view, bool&, bool>{"ResumeOk", resume, false},
-             {"IndexMode", ResumeIndexMode, false},
+             {"IndexMode", resumeIndexMode, false},
              {"StayOnTop", StayOnTop, smallScreen},
              {"MuteOn", mute, false},
              {"FezPenBlack", penBlack, false},
@@ -45,9 +45,9 @@ void TQuorixFM::LoadSettings() {
          })
         place = ini.readBool(S, key, fallback);
     for (const auto& [key, place, fallback] : {
-             std::tuple<std::string_view, int&, int>{"CardNum", ResumeCard, 0},
-             {"StarX", SavedStarX, 0},
-             {"StarY", SavedStarY, 0},
+             std::tuple<std::string_view, int&, int>{"CardNum", resumeCard, 0},
+             {"StarX", savedStarX, 0},
+             {"StarY", savedStarY, 0},
              {"Fate", Fate, firstFate},
              {"Left", left, Place.left()},
              {"Top", top, Place.top()},
@@ -60,7 +60,7 @@ void TQuorixFM::LoadSettings() {
     const std::string seen = ini.readString(S, "CardOK", "").substr(0, SeenTextMax);
     Wish = ini.readString(S, "Wish", "");
 
-    if (ResumeCard < 0 || ResumeCard > CardCount) ResumeCard = 0;
+    History.keepLastFortune(resumeCard, resumeIndexMode, savedStarX, savedStarY);
     LastIndexPage = CardCount / 10;
     SetNextResume(resume);
     if (ResumeOk) ApplyResume(left, top);
@@ -79,16 +79,16 @@ void TQuorixFM::LoadSettings() {
 // The last fortune comes back where it was.
 void TQuorixFM::ApplyResume(int left, int top) {
     Place.resume(left, top);
-    CurrentCard = ResumeCard;
-    IndexMode = ResumeIndexMode;
-    SetStarPos(SavedStarX, SavedStarY);
+    CurrentCard = History.resumeCard();
+    IndexMode = History.resumeIndexMode();
+    SetStarPos(History.savedStarX(), History.savedStarY());
 }
 
 // The saved fortune changes only when the user chose a card in this run.
 void TQuorixFM::SaveSettings() {
     plat::IniFile ini(SettingsPath());
     if (FortuneTold) ini.writeInteger(S, "CardNum", CurrentCard);
-    if (FortuneTold || CurrentCard == ResumeCard) {
+    if (FortuneTold || CurrentCard == History.resumeCard()) {
         ini.writeInteger(S, "StarX", StarX);
         ini.writeInteger(S, "StarY", StarY);
     }

@@ -78,7 +78,7 @@ void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {
     BackBuffer.draw(IndexX, IndexY, IndexPageImage);
     for (int cell = 0; cell < GalleryCells; ++cell) {
         const int card = GalleryCells * page + cell;
-        if (card >= 1 && card <= CardCount && !Seen[std::size_t(card)])
+        if (card >= 1 && card <= CardCount && !History.seen(card))
             BackBuffer.draw(CellLeft(cell), CellTop(cell), QuestImage);
     }
     if (frameStyle >= 0) DrawIndexFrame(frameStyle, CellOf(CurrentCard));

@@ -22,7 +22,7 @@ std::string TQuorixFM::CardPictureName(int number, int slot) const {
 
 // A card not met yet shows as the introduction.
 int TQuorixFM::ShownCardNumber(int number) const {
-    return number > IntroCard && number < BackCard && !Seen.at(std::size_t(number)) ? IntroCard : number;
+    return number > IntroCard && number < BackCard && !History.seen(number) ? IntroCard : number;
 }
 
 void TQuorixFM::LoadCardImage(int number, int slot) {
@@ -91,7 +91,7 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
 
 void TQuorixFM::ShowCardInfo(int number) {
     LabelNo.setCaption(PrefixedZeroStr("CARD.", number, 3));
-    if (number < 1 || Seen.at(std::size_t(number))) {
+    if (number < 1 || History.seen(number)) {
         LabelTittle.setCaption(CardLine(number, TitleLine));
         std::string reading;
         GetCardReading(number, reading);

@@ -38,7 +38,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         for (int cell = 0; cell < GalleryCells; ++cell) {
             const int card = GalleryCells * LoadedIndexPage + cell;
             if (card > CardCount) break;
-            const bool uncovered = card < 1 || Seen.at(std::size_t(card));
+            const bool uncovered = card < 1 || History.seen(card);
             const std::string title = uncovered ? CardLine(card, TitleLine) : Sjis(CoveredCell);
             controls.push_back({DrawnControl::Button, "CARD." + IntToZeroStr(card, 3) + " " + title,
                                 {CellLeft(cell), CellTop(cell), CellW, CellH}, pressable});

@@ -14,7 +14,7 @@ int HeartLevel(int value) { return value <= 0 ? 1 : value <= 12 ? 2 : 3; }
 
 int TQuorixFM::SeenScaled(int lo, int hi, int full) const {
     if (AllSeen) return full;
-    return lo + (hi - lo) * SeenCount / CardCount;
+    return lo + (hi - lo) * History.seenCount() / CardCount;
 }
 
 // An increase is refused from HeartMax on, a decrease at 0; one increase may pass HeartMax.

@@ -118,7 +118,7 @@ void TQuorixFM::FortuneOrRandomAction(bool fortune) {
     DrawButton(fortune ? FortuneButton : RandomButton, FacePressed);
     if (IndexMode) DrawIndexPage(-1, true);
     SetCurrentCard(fortune ? CardFromWish() : RandomCard());
-    const bool isNew = CurrentCard >= 1 && !Seen.at(std::size_t(CurrentCard));
+    const bool isNew = CurrentCard >= 1 && !History.seen(CurrentCard);
     MarkCardSeen(CurrentCard, false);
     FortuneTold = true;
     AnimStep = StepFlip;

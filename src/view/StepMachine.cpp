@@ -97,7 +97,7 @@ void TQuorixFM::AnimateStep() {
     case StepResume:
         HiddenShown = false;
         FlushLightArea();
-        SetStarPos(SavedStarX, SavedStarY);
+        SetStarPos(History.savedStarX(), History.savedStarY());
         DrawCardScaled(FaceSlot, 90, true);
         ReadShownCardAhead();
         AnimStep = StepFlip + 1;

@@ -93,7 +93,7 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          {{"MascotSpeed", "0"}}},
         {"card 12 resumed", File("CardNum=12\r\nResumeOk=1\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.ResumeCard, 0);
+             EXPECT_EQ(f.History.resumeCard(), 0);
              EXPECT_EQ(f.CurrentCard, 0);
              EXPECT_TRUE(f.NextResume.checked());
          },
@@ -104,9 +104,9 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          [](TQuorixFM& f) { EXPECT_EQ(f.MascotVoice, 2); }, {{"MascotVoice", "2"}}},
         {"seen cards under CardOk", File("CardOk=l.l.....l\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_TRUE(f.Seen[1] && f.Seen[3] && f.Seen[9]);
-             EXPECT_FALSE(f.Seen[2]);
-             EXPECT_EQ(f.SeenCount, 3);
+             EXPECT_TRUE(f.History.seen(1) && f.History.seen(3) && f.History.seen(9));
+             EXPECT_FALSE(f.History.seen(2));
+             EXPECT_EQ(f.History.seenCount(), 3);
          },
          {{"CardOK", "l.l.....l"}}},
         {"dates not year/month/day", File("OldDate=18.12.2020\r\nMemDate=12/18/2020\r\nFate=4\r\n"), 768, {},
@@ -167,7 +167,7 @@ TEST_F(Settings, UnknownLinesAndTheFilesSpellingsStay) {
         "FezPenDown=0\r\nLightShow=1\r\nLeft=143\r\nTop=86\r\nMascotSpeed=3\r\nNoMascot=0\r\nNoHartGauge=0\r\n"
         "MascotVoice=0\r\nOldDate=2023/03/15\r\nMemDate=2023/03/15\r\n\r\n[Tail]\r\ny=2\r\n";
     EXPECT_EQ(Run(before), after);
-    EXPECT_TRUE(f().Seen[1]);
+    EXPECT_TRUE(f().History.seen(1));
 }
 
 // The place kept is where the display has the window at the end, also when the window manager

@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/formats/StringList.h"
 #include "view/ButtonDatU.h"
+#include "view/MascotState.h"
 
 struct CardGeometryRecord {
     int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
@@ -105,6 +106,10 @@ public:
 
     WindowPlace Place;    // app/WindowPlace.cpp
     CardHistory History;  // cards/CardHistory.cpp: Seen, SeenCount and the last fortune kept
+    // view/MascotState.cpp: MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace and
+    // MascotCounter; HeartValue and ShownHeartLevel.
+    MascotState Mascot;
+    HeartState Heart;
 
     // ---- state; public so that tests can look at what a user would see and keep ----
 
@@ -171,16 +176,6 @@ public:
     TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
-    // Mascot and heart gauge: the state that the options set and the settings file keeps (with
-    // NoMascot and NoHartGauge above), and the mascot's own state.
-    int MascotSpeed = 3;   // 0 .. MascotSpeedMax
-    int MascotDelay = 10;  // steps between the mascot's actions, from MascotSpeed
-    int MascotVoice = 0;   // 0 .. MascotVoiceMax: the click voice
-    int HeartValue = 0;
-    int MascotPose = 0;
-    int MascotFace = 0;
-    int MascotCounter = 0;
-    int ShownHeartLevel = -1;
 
     // ---- methods, by concern ----
 

@@ -30,7 +30,7 @@ void TQuorixFM::LoadSettings() {
     // Reading has no effect of its own, so the keys are read kind by kind; what is only held
     // until the options are applied goes to these.
     bool resume, resumeIndexMode, mute, penBlack, penDown, lightShow, noMascot, noGauge;
-    int resumeCard, savedStarX, savedStarY, left, top, speed;
+    int resumeCard, savedStarX, savedStarY, left, top, speed, voice;
     const int firstFate = p_.random.random(CardCount);
     for (const auto& [key, place, fallback] : {
              std::tuple<std::string_view, bool&, bool>{"ResumeOk", resume, false},
@@ -52,7 +52,7 @@ void TQuorixFM::LoadSettings() {
              {"Left", left, Place.left()},
              {"Top", top, Place.top()},
              {"MascotSpeed", speed, DefaultMascotSpeed},
-             {"MascotVoice", MascotVoice, 0},
+             {"MascotVoice", voice, 0},
          })
         place = ini.readInteger(S, key, fallback);
     OldDate = ini.readDate(S, "OldDate", today);
@@ -71,7 +71,7 @@ void TQuorixFM::LoadSettings() {
     SetMascotSpeed(speed);
     SetNoMascot(noMascot);
     SetNoHartGauge(noGauge);
-    ClampInt(MascotVoice, 0, MascotVoiceMax);
+    Mascot.setVoice(voice);
     SeenCardsFromString(seen);
     UpdateFate();
 }
@@ -100,8 +100,8 @@ void TQuorixFM::SaveSettings() {
         {"ResumeOk", ResumeOk},       {"IndexMode", IndexMode},     {"StayOnTop", StayOnTop},
         {"MuteOn", MuteOn},           {"FezPenBlack", FezPenBlack}, {"FezPenDown", FezPenDown},
         {"LightShow", LightShow},     {"Fate", Fate},               {"Left", kept.x},
-        {"Top", kept.y},              {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
-        {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", MascotVoice},
+        {"Top", kept.y},              {"CardOk", seen},             {"MascotSpeed", Mascot.speed()},
+        {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", Mascot.voice()},
     };
     for (const auto& [key, value] : always) std::visit([&](const auto& v) { Write(ini, key, v); }, value);
     ini.writeDate(S, "OldDate", OldDate);

@@ -132,7 +132,7 @@ void TQuorixFM::StartChosenCardChange() {
 void TQuorixFM::GalleryKeyDown(int key, plat::ShiftState shift) {
     const bool modifier = (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0;
     // A first Esc only empties the heart; the next one leaves.
-    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && HeartValue > 0) {
+    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && Heart.value() > 0) {
         ResetHeart();
         PlaySoundIndex(SoundClear);
         return;

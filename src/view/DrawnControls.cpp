@@ -48,7 +48,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         controls.push_back({DrawnControl::Graphic, Sjis(MascotName), {MascotHitX, MascotHitY, MascotHitW, MascotHitH},
                             pressable});
         if (!NoHartGauge) {
-            int level = HeartValue;
+            int level = Heart.value();
             ClampInt(level, 0, HeartMax);
             controls.push_back({DrawnControl::Gauge, Sjis(GaugeName), {GaugeX, GaugeY, GaugeW, GaugeH}, true, level,
                                 HeartMax});

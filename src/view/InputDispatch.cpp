@@ -90,7 +90,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
     }
     if (PtInBox(MascotHitX, MascotHitY, MascotHitW, MascotHitH, x, y) && !NoMascot) {
         MascotHeld = true;
-        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(MascotVoice)));
+        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(Mascot.voice())));
         PokeMascot();
         return;
     }

@@ -112,7 +112,7 @@ TEST_F(Menu, CentringIsOnThePrimaryMonitorWhereverItsCornerIs) {
 }
 
 TEST_F(Menu, EveryAllowingOfTheMascotMovesTheClickVoiceOn) {
-    ASSERT_EQ(f().MascotVoice, 0);
+    ASSERT_EQ(f().Mascot.voice(), 0);
     std::vector<int> voices;
     for (int round = 0; round < 3; ++round) {
         f().NoMascotChg.click();
@@ -131,7 +131,7 @@ TEST_F(Menu, EveryAllowingOfTheMascotMovesTheClickVoiceOn) {
         EXPECT_EQ(Sounds(), std::vector<int>{played[0]});
     }
     EXPECT_EQ(voices, (std::vector<int>{12, 13, 14}));
-    EXPECT_EQ(f().MascotVoice, 0);
+    EXPECT_EQ(f().Mascot.voice(), 0);
 }
 
 TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
@@ -170,12 +170,12 @@ TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
          [this] { EXPECT_EQ(f().StarX, StarHomeX); EXPECT_EQ(f().StarY, StarHomeY); }, {SoundClick}},
         {"speed 5", [] {}, &TQuorixFM::MascotSpChg5,
          [this] {
-             EXPECT_EQ(f().MascotSpeed, 5); EXPECT_EQ(f().MascotDelay, 12);
+             EXPECT_EQ(f().Mascot.speed(), 5); EXPECT_EQ(f().Mascot.delay(), 12);
              EXPECT_TRUE(f().MascotSpChg5.checked()); EXPECT_FALSE(f().MascotSpChg3.checked());
          },
          {SoundClick}},
         {"the speed already chosen", [] {}, &TQuorixFM::MascotSpChg3,
-         [this] { EXPECT_EQ(f().MascotSpeed, 3); EXPECT_TRUE(f().MascotSpChg3.checked()); }, {SoundClick}},
+         [this] { EXPECT_EQ(f().Mascot.speed(), 3); EXPECT_TRUE(f().MascotSpChg3.checked()); }, {SoundClick}},
         {"gauge hidden", [] {}, &TQuorixFM::NoHartGaugeChg,
          [this] {
              EXPECT_TRUE(f().NoHartGauge && f().NoHartGaugeChg.checked());

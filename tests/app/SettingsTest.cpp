@@ -60,10 +60,10 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
              EXPECT_FALSE(f.StayOnTop);
              EXPECT_FALSE(f.MStayOnTop.checked());
              EXPECT_TRUE(f.LightShow && f.LightShowChange.checked());
-             EXPECT_EQ(f.MascotSpeed, 3);
-             EXPECT_EQ(f.MascotDelay, 10);
+             EXPECT_EQ(f.Mascot.speed(), 3);
+             EXPECT_EQ(f.Mascot.delay(), 10);
              EXPECT_TRUE(f.MascotSpChg3.checked());
-             EXPECT_EQ(f.MascotVoice, 0);
+             EXPECT_EQ(f.Mascot.voice(), 0);
              EXPECT_TRUE(f.NoMascotChg.checked());
              EXPECT_EQ(f.CurrentCard, 0);
              EXPECT_GE(f.Fate, 0);
@@ -79,15 +79,15 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          {{"StayOnTop", "1"}, {"Top", "2"}}},
         {"speed 15", File("MascotSpeed=15\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.MascotSpeed, 9);
-             EXPECT_EQ(f.MascotDelay, 64);
+             EXPECT_EQ(f.Mascot.speed(), 9);
+             EXPECT_EQ(f.Mascot.delay(), 64);
              EXPECT_TRUE(f.MascotSpChg9.checked());
              EXPECT_FALSE(f.MascotSpChg3.checked());
          },
          {{"MascotSpeed", "9"}}},
         {"speed -2", File("MascotSpeed=-2\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.MascotDelay, 7);
+             EXPECT_EQ(f.Mascot.delay(), 7);
              EXPECT_TRUE(f.MascotSpChg0.checked());
          },
          {{"MascotSpeed", "0"}}},
@@ -101,7 +101,7 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
         {"card -5 resumed", File("CardNum=-5\r\nResumeOk=1\r\n"), 768, {},
          [](TQuorixFM& f) { EXPECT_EQ(f.CurrentCard, 0); }, {{"CardNum", "-5"}}},
         {"voice 7", File("MascotVoice=7\r\n"), 768, {},
-         [](TQuorixFM& f) { EXPECT_EQ(f.MascotVoice, 2); }, {{"MascotVoice", "2"}}},
+         [](TQuorixFM& f) { EXPECT_EQ(f.Mascot.voice(), 2); }, {{"MascotVoice", "2"}}},
         {"seen cards under CardOk", File("CardOk=l.l.....l\r\n"), 768, {},
          [](TQuorixFM& f) {
              EXPECT_TRUE(f.History.seen(1) && f.History.seen(3) && f.History.seen(9));
@@ -265,7 +265,7 @@ TEST_F(Settings, EachSetterSetsItsOptionAndItsCheckMark) {
         m.SetMascotSpeed(speed);
         for (int i = 0; i <= MascotSpeedMax; ++i)
             EXPECT_EQ(m.MascotSokudoD.items()[std::size_t(i)]->checked(), i == speed) << speed << " item " << i;
-        EXPECT_EQ(m.MascotDelay, delay) << "speed " << speed;
+        EXPECT_EQ(m.Mascot.delay(), delay) << "speed " << speed;
     }
     EXPECT_EQ(m.PopupMenu1.items().size(), 18u);
     EXPECT_EQ(Utf8(m.MascotSpChg3.caption()), "3 標準速(&3)");

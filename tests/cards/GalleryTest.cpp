@@ -389,10 +389,10 @@ TEST_F(Gallery, EscEmptiesTheHeartFirstAndLeavesOnlyWhenItIsEmpty) {
         Create();
         EnterGallery();
         f().NoMascot = c.noMascot;
-        f().HeartValue = c.heart;
+        f().Heart.setValue(c.heart);
         f().FormKeyDown(plat::VK_ESCAPE, 0);
         EXPECT_EQ(f().IndexMode, c.staysFirst);
-        EXPECT_EQ(f().HeartValue, c.staysFirst ? 0 : c.heart);
+        EXPECT_EQ(f().Heart.value(), c.staysFirst ? 0 : c.heart);
         EXPECT_EQ(Sounds(), std::vector<int>{c.staysFirst ? SoundClear : SoundGalleryOut});
         if (!c.staysFirst) continue;
         f().FormKeyDown(plat::VK_ESCAPE, 0);

@@ -9,6 +9,7 @@
 
 #include "app/Layout.h"
 #include "app/RegionU.h"
+#include "app/StartNotice.h"
 #include "app/WindowPlace.h"
 #include "cards/CardHistory.h"
 #include "platform/ui/Bitmap.h"
@@ -17,6 +18,7 @@
 #include "platform/Platform.h"
 #include "platform/formats/StringList.h"
 #include "view/ButtonDatU.h"
+#include "view/LightState.h"
 #include "view/MascotState.h"
 
 struct CardGeometryRecord {
@@ -110,6 +112,9 @@ public:
     // MascotCounter; HeartValue and ShownHeartLevel.
     MascotState Mascot;
     HeartState Heart;
+    LightState Light;     // view/LightState.cpp: StarX, StarY and the spark table Sparks
+    CardColumns Columns;  // view/LightState.cpp: what the window shows of the card panel
+    StartNotice Notice;   // app/StartNotice.h: StartMessage
 
     // ---- state; public so that tests can look at what a user would see and keep ----
 
@@ -131,9 +136,6 @@ public:
     bool LightShow = true;
     TRegion WindowRegion;
     plat::Bitmap BackBuffer;
-    // The card panel's columns [first, second) that the card has covered since the window last
-    // showed the panel whole: outside them, the window and BackBuffer both show the plain waves.
-    std::optional<std::pair<int, int>> CardColumnsShown;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
     plat::Bitmap WakuYokoImage;
@@ -149,7 +151,6 @@ public:
     plat::Date OldDate = 0;
     plat::Date MemDate = 0;
     std::string Wish;
-    std::string StartMessage;  // why the settings were not read, told once the window shows
     plat::Rect SparkVertRect, SparkHorzRect, SparkDotRect;
     bool Closing = false;
     int DragX = 0, DragY = 0;
@@ -168,12 +169,10 @@ public:
     bool IndexMode = false;
     int LastIndexPage = 0;
     std::uint32_t LastStepTick = 0;
-    int StarX = 0, StarY = 0;
     int SavedStarX = 0, SavedStarY = 0;
     std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
     bool MuteOn = false;
     TButtonTable ButtonTable;
-    TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
 

@@ -60,7 +60,8 @@ void TQuorixFM::PopupMenu1Popup() {
     int centredLeft = 0, centredTop = 0;
     GetCenteredPosition(centredLeft, centredTop);
     PopCenter.setEnabled(Place.left() != centredLeft || Place.top() != centredTop);
-    LightPointChange.setEnabled(StarX != StarHomeX && StarY != StarHomeY && (LightShow || CurrentCard == IntroCard));
+    LightPointChange.setEnabled(Light.starX() != StarHomeX && Light.starY() != StarHomeY &&
+                                (LightShow || CurrentCard == IntroCard));
     CardUndo.setEnabled(PreviousCard != 0 && PreviousCard != CurrentCard);
     PopSaigen.setEnabled(History.resumeCard() != 0 && (CurrentCard != History.resumeCard() || Memo1.text() != Wish));
     WallMakeClick.setEnabled(AllSeen);

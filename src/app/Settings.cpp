@@ -25,7 +25,7 @@ void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;
     const plat::Date today = p_.clock.today();
     const plat::IniFile ini(SettingsPath());
-    StartMessage = ini.readProblem();
+    Notice.keep(ini.readProblem());
 
     // Reading has no effect of its own, so the keys are read kind by kind; what is only held
     // until the options are applied goes to these.
@@ -89,8 +89,8 @@ void TQuorixFM::SaveSettings() {
     plat::IniFile ini(SettingsPath());
     if (FortuneTold) ini.writeInteger(S, "CardNum", CurrentCard);
     if (FortuneTold || CurrentCard == History.resumeCard()) {
-        ini.writeInteger(S, "StarX", StarX);
-        ini.writeInteger(S, "StarY", StarY);
+        ini.writeInteger(S, "StarX", Light.starX());
+        ini.writeInteger(S, "StarY", Light.starY());
     }
     std::string seen;
     SeenCardsToString(seen);

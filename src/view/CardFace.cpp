@@ -75,18 +75,13 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     piece(WakuYokoImage, {NamiW - 2, 6, 1, 1}, x + w + 2 - e, Y + H + 2);
 
     if (!flush) {
-        CardColumnsShown.reset();
+        Columns.forget();
         return;
     }
     // The card with its frame; only the columns it covers now or covered before need showing.
     const int left = std::max(x - 4 + e, NamiX), right = std::min(x + w - e + 4, NamiX + NamiW);
-    int from = NamiX, to = NamiX + NamiW;
-    if (CardColumnsShown) {
-        from = std::min(left, CardColumnsShown->first);
-        to = std::max(right, CardColumnsShown->second);
-    }
+    const auto [from, to] = Columns.show(left, right, NamiX, NamiX + NamiW);
     FlushFrameRect(from, NamiY, to - from, NamiH);
-    CardColumnsShown = {left, right};
 }
 
 void TQuorixFM::ShowCardInfo(int number) {

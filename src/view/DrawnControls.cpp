@@ -56,7 +56,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
     }
     if (LightShow || CurrentCard == IntroCard)
         controls.push_back({DrawnControl::Button, Sjis(StarName),
-                            {LightX + StarX, LightY + StarY, LightSize, LightSize}, pressable});
+                            Light.area(), pressable});
     for (plat::DrawnControl& c : controls) c.focused = KeyFocusShown && c.name == KeyFocusName;
     return controls;
 }

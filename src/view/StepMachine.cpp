@@ -66,8 +66,7 @@ void TQuorixFM::LoadShownCardOrReport(int number) {
 
 // Once the window is up, so that an end of the session is not held up behind it.
 void TQuorixFM::ShowStartMessage() {
-    if (StartMessage.empty()) return;
-    p_.messages.show(std::exchange(StartMessage, {}));
+    if (const std::string message = Notice.take(); !message.empty()) p_.messages.show(message);
 }
 
 void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }

@@ -167,7 +167,7 @@ TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
         {"light only beside pictures", [] {}, &TQuorixFM::LightShowChange,
          [this] { EXPECT_FALSE(f().LightShow || f().LightShowChange.checked()); }, {SoundClick}},
         {"star home", [this] { f().SetStarPos(30, 40); }, &TQuorixFM::LightPointChange,
-         [this] { EXPECT_EQ(f().StarX, StarHomeX); EXPECT_EQ(f().StarY, StarHomeY); }, {SoundClick}},
+         [this] { EXPECT_EQ(f().Light.starX(), StarHomeX); EXPECT_EQ(f().Light.starY(), StarHomeY); }, {SoundClick}},
         {"speed 5", [] {}, &TQuorixFM::MascotSpChg5,
          [this] {
              EXPECT_EQ(f().Mascot.speed(), 5); EXPECT_EQ(f().Mascot.delay(), 12);

@@ -126,7 +126,7 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          [this] { f().SetStarPos(30, 40); },
          [](TQuorixFM& f) {
              EXPECT_EQ(f.CurrentCard, 5);
-             EXPECT_EQ(f.StarX, 10);
+             EXPECT_EQ(f.Light.starX(), 10);
          },
          {{"CardNum", "5"}, {"StarX", "30"}, {"StarY", "40"}}},
         {"a fortune told", File("CardNum=5\r\nStarX=10\r\nWish=old\r\nCardOk=.........\r\nFate=0\r\n"), 768,

@@ -120,8 +120,8 @@ TEST_F(Flipping, UnseenCardTurnsToTheIntroductionPicture) {
     EXPECT_EQ(f().AnimStep, 999);
     Step();
     EXPECT_EQ(f().AnimStep, 1001);
-    EXPECT_EQ(f().StarX, 10);
-    EXPECT_EQ(f().StarY, -20);
+    EXPECT_EQ(f().Light.starX(), 10);
+    EXPECT_EQ(f().Light.starY(), -20);
     StepUntilIdle();
     EXPECT_EQ(f().CardImages[1], Decoded("C000"));
     EXPECT_EQ(f().LabelNo.caption(), "CARD.004");

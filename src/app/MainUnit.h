@@ -20,6 +20,7 @@
 #include "view/ButtonDatU.h"
 #include "view/LightState.h"
 #include "view/MascotState.h"
+#include "view/StepClock.h"
 
 struct CardGeometryRecord {
     int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
@@ -115,6 +116,7 @@ public:
     LightState Light;     // view/LightState.cpp: StarX, StarY and the spark table Sparks
     CardColumns Columns;  // view/LightState.cpp: what the window shows of the card panel
     StartNotice Notice;   // app/StartNotice.h: StartMessage
+    StepClock Steps;      // view/StepClock.h: LastStepTick
 
     // ---- state; public so that tests can look at what a user would see and keep ----
 
@@ -168,7 +170,6 @@ public:
     int LoadedIndexPage = -1;
     bool IndexMode = false;
     int LastIndexPage = 0;
-    std::uint32_t LastStepTick = 0;
     int SavedStarX = 0, SavedStarY = 0;
     std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
     bool MuteOn = false;

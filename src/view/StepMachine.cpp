@@ -43,16 +43,11 @@ void TQuorixFM::Timer1Timer() {
         ShowStartMessage();
     }
     // Ticks before the next step can be due do nothing: the timer may sleep through them.
-    const std::uint32_t now = p_.clock.tickCount();
-    Timer1.sleepUntil(std::uint32_t(now - LastStepTick) >= StepPeriod ? now : LastStepTick + StepPeriod);
+    Timer1.sleepUntil(Steps.nextDue(p_.clock.tickCount()));
 }
 
 void TQuorixFM::StepIfDue() {
-    const std::uint32_t now = p_.clock.tickCount();
-    if (std::uint32_t(now - LastStepTick) >= StepPeriod) {
-        LastStepTick = now;
-        AnimateStep();
-    }
+    if (Steps.take(p_.clock.tickCount())) AnimateStep();
 }
 
 // A picture missing in the middle of a card change is told once; the change still ends.

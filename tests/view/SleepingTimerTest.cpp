@@ -87,7 +87,7 @@ private:
     std::string State() {
         const TQuorixFM& f = *form;
         std::ostringstream s;
-        s << "step " << f.AnimStep << " last " << f.LastStepTick - start_ << " mascot " << f.Mascot.pose() << '/'
+        s << "step " << f.AnimStep << " last " << f.Steps.last() - start_ << " mascot " << f.Mascot.pose() << '/'
           << f.Mascot.face() << '/' << f.Mascot.counter() << " heart " << f.Heart.value() << " card " << f.CurrentCard
           << " labels " << f.LabelTittle.caption() << f.LabelTittle.visible() << f.LabelKaisetu.visible()
           << f.LabelCreator.caption() << f.LabelCreator.visible() << " memo " << f.Memo1.readOnly() << " window "

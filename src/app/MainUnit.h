@@ -105,19 +105,6 @@ public:
 
     bool closing() const { return Closing; }
 
-    // ---- the state the program keeps in rooms of its own ----
-
-    WindowPlace Place;    // app/WindowPlace.cpp
-    CardHistory History;  // cards/CardHistory.cpp: Seen, SeenCount and the last fortune kept
-    // view/MascotState.cpp: MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace and
-    // MascotCounter; HeartValue and ShownHeartLevel.
-    MascotState Mascot;
-    HeartState Heart;
-    LightState Light;     // view/LightState.cpp: StarX, StarY and the spark table Sparks
-    CardColumns Columns;  // view/LightState.cpp: what the window shows of the card panel
-    StartNotice Notice;   // app/StartNotice.h: StartMessage
-    StepClock Steps;      // view/StepClock.h: LastStepTick
-
     // ---- state; public so that tests can look at what a user would see and keep ----
 
     // Fields.
@@ -170,12 +157,22 @@ public:
     int LoadedIndexPage = -1;
     bool IndexMode = false;
     int LastIndexPage = 0;
-    int SavedStarX = 0, SavedStarY = 0;
     std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
     bool MuteOn = false;
     TButtonTable ButtonTable;
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
+    // The unit's variables that one room changes and the state the program added, each in a
+    // type of its room with the functions that change it (docs/DESIGN.md, "The form's state
+    // and its rooms").
+    WindowPlace Place;    // where the window is, and the place kept (app/WindowPlace.cpp)
+    CardHistory History;  // Seen, SeenCount, ResumeCard, ResumeIndexMode, SavedStarX/Y (cards/)
+    MascotState Mascot;   // MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace, MascotCounter
+    HeartState Heart;     // HeartValue, ShownHeartLevel (view/MascotState.cpp)
+    LightState Light;     // StarX, StarY, Sparks (view/LightState.cpp)
+    CardColumns Columns;  // CardColumnsShown (view/LightState.cpp)
+    StepClock Steps;      // LastStepTick (view/StepClock.h)
+    StartNotice Notice;   // StartMessage (app/StartNotice.h)
 
     // ---- methods, by concern ----
 

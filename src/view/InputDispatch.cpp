@@ -29,7 +29,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
             SwitchIndexMode(false);
             PlaySoundIndex(SoundGalleryOut);
         } else {
-            PopupMenu1.popup(p_.window.left() + x, p_.window.top() + y);
+            PopupMenu1.popup(Place.left() + x, Place.top() + y);
         }
         return;
     }

@@ -7,9 +7,6 @@ import signal
 import sys
 import time
 
-import numpy
-
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xshape  # noqa: E402
@@ -28,12 +25,6 @@ def today():
 def mask_white():
     mask = picture("BMP", "BaseMsk")
     return mask.sum(axis=2) == 3 * 255
-
-
-def shows_desktop(shot, bare):
-    """Where the shot shows the bare desktop, plain or darkened by the window manager's shadow."""
-    shade = shot.sum(axis=2, keepdims=True) / numpy.maximum(bare.sum(axis=2, keepdims=True), 1)
-    return (shade[..., 0] <= 1.03) & (abs(shot - shade * bare).max(axis=2) <= 4)
 
 
 def card_shown(shot):
@@ -69,26 +60,27 @@ class ShapeTest(DesktopTest):
         self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
         session = self.new_session()
         proc, wid = self.start_program(session, first_frame=True)
-        x, y, w, h = self.desktop.geometry(wid)
+        white = mask_white()
+        patch = desktop.FIRST_FRAME_PATCHES[0]
+        px, py, pw, ph = patch
+        # Outside the outline (the desktop, a compositor's shadow) and in the patch nothing moves.
+        steady = ~white
+        steady[py:py + ph, px:px + pw] = True
         shot = os.path.join(desktop.output_dir(), "shaped-window.png")
         # The screen, a compositor's too, shows the window's first frame.
-        on_screen = lambda: (lambda window: mean_difference(window, desktop.base_picture(), *desktop.FIRST_FRAME_PATCHES[0])
-                             < 6 and [window])(self.desktop.root_shot(shot)[y:y + h, x:x + w])
-        shown = desktop.wait_for(on_screen, 10)
-        self.assertTrue(shown, "the screen does not show the window")
-        window = shown[0]
+        (x, y, w, h), window = self.desktop.still_on_screen(
+            wid, shot, steady, ready=lambda window: mean_difference(window, desktop.base_picture(), *patch) < 6)
+        self.assertEqual(window.shape[:2], white.shape, "the window is not wholly on the screen")
         # A compositing window manager such as mutter shows a background of its own, and a
         # shadow: the desktop as it shows once the window has gone, in full.
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
         self.assertEnds(proc, 0)
-        white = mask_white()
         bare_path = os.path.join(desktop.output_dir(), "bare-desktop.png")
-        outside = lambda: int((~shows_desktop(window, self.desktop.root_shot(bare_path)[y:y + h, x:x + w])
-                               & ~white).sum()) == 0
+        bare = self.desktop.still_root_shot(bare_path)[y:y + h, x:x + w]
         # Outside the outline the desktop shows; inside, the window's own picture.
-        self.assertTrue(desktop.wait_for(outside, 5), "the window's picture outside its outline")
-        bare = self.desktop.root_shot(bare_path)[y:y + h, x:x + w]
-        self.assertLess(int((shows_desktop(window, bare) & white).sum()), 0.01 * int(white.sum()))
+        outside = int((~desktop.shaded(window, bare) & ~white).sum())
+        self.assertEqual(outside, 0, "pixels of the window's picture outside its outline (window at %s)" % ((x, y),))
+        self.assertLess(int((desktop.shaded(window, bare) & white).sum()), 0.01 * int(white.sum()))
         sys.stderr.write("\nshaped window over the desktop: %s\n" % shot)
 
 

@@ -436,6 +436,8 @@ READING = (463, 398, 228, 121)  # LabelKaisetu
 CARD_AREA = (36, 48, 340, 500)
 MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of the point it opens at
 MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
+# What moves on the window all the time: the star with its sparks, at its home, and the mascot.
+RESTLESS = [(160, 252, 87, 87), (380, 147, 78, 138)]
 
 
 def output_dir():
@@ -587,11 +589,13 @@ class DesktopTest(unittest.TestCase):
         target = (x0 + dx, y0 + dy)
         return wait_for(lambda: self.desktop.geometry(wid)[:2] == target and target, 3)
 
-    def still_screenshot(self, wid, path, region=None, timeout=STILL_BOUND):
+    def still_screenshot(self, wid, path, region=None, ready=None, timeout=STILL_BOUND):
         """The window's own picture once two shots agree over region (a mask of the window's
-        size; all of it when None)."""
+        size; all of it when None) but for what never rests, and ready(picture), if given,
+        takes the second."""
+        region = ~rect_mask(WINDOW_SIZE, *RESTLESS) & (True if region is None else region)
         return still(lambda: self.desktop.screenshot(wid, path), lambda a, b: differing(a, b, region) == 0,
-                     timeout, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
+                     timeout, ready=ready, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
 
     def memo_ink(self, wid):
         """How many pixels of the memo show text (a caret alone shows at most CARET_INK)."""

@@ -52,6 +52,7 @@ class MenuDesktopTest(DesktopTest):
         self.assertIsNotNone(wid, "no window")
         self.assertTrue(desktop.wait_for(lambda: self.shows_base(wid), desktop.START_BOUND),
                         "the window never showed its picture")
+        self.desktop.still_geometry(wid)
         return proc, wid
 
     def open_menu(self, wid):

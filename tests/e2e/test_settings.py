@@ -13,6 +13,7 @@ import xshape  # noqa: E402
 from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = desktop.CARD_AREA
+CARD_ONLY = desktop.rect_mask(desktop.WINDOW_SIZE, CARD)
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
@@ -121,7 +122,7 @@ class RestartTest(DesktopTest):
             with self.subTest(run=run, end=str(how)):
                 proc, wid = self.start_program(session, first_frame=True)
                 self.assertEqual(self.desktop.geometry(wid)[:2], (int(expected["Left"]), int(expected["Top"])))
-                shot = self.desktop.screenshot(wid, session.path("run-%d.png" % run))
+                shot = self.still_screenshot(wid, session.path("run-%d.png" % run), CARD_ONLY)
                 self.assertEqual(card_shown(shot), int(expected["CardNum"]))
                 place = self.drag(wid, 7, 3)
                 self.assertIsNotNone(place, "the window did not follow the drag")
@@ -129,7 +130,7 @@ class RestartTest(DesktopTest):
                 if run % 3 == 1:
                     wish = "run%d" % run
                     self.tell_fortune(wid, wish)
-                    shot = self.desktop.screenshot(wid, session.path("told-%d.png" % run))
+                    shot = self.still_screenshot(wid, session.path("told-%d.png" % run), CARD_ONLY)
                     told = card_shown(shot)
                     self.assertIsNotNone(told)
                     expected.update(CardNum=str(told), Wish=wish)
@@ -153,7 +154,7 @@ class RestartTest(DesktopTest):
                 # mapped in the window manager's place.
                 mapped = lambda: self.desktop.window_state(wid)[0] == "Normal"
                 self.assertTrue(desktop.wait_for(mapped, 10), self.desktop.window_state(wid))
-                place = self.desktop.geometry(wid)[:2]
+                place = self.desktop.still_geometry(wid)[:2]
                 # mutter keeps a window wholly on the screen whoever moves it; openbox does not.
                 if self.desktop.wm_name == "openbox":
                     self.assertEqual(place, (left, top))

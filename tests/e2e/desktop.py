@@ -146,7 +146,7 @@ def end_group(pgid, timeout=5):
 
 
 class Desktop:
-    """Xvfb on a display number of its own choosing, managed by a window manager: openbox, or
+    """Xvfb on the first free display number, managed by a window manager: openbox, or
     GNOME's mutter (its X11 mode, on a session bus of its own). VELMORACLE_WM chooses when the
     caller does not."""
 
@@ -166,14 +166,7 @@ class Desktop:
         return ["openbox"]
 
     def start(self, xvfb_args=()):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
+        self.xvfb, number = self.start_xvfb(xvfb_args)
         if not number:
             self.stop()
             raise RuntimeError("Xvfb did not start")
@@ -202,6 +195,24 @@ class Desktop:
         log.close()
         self.stop()
         raise RuntimeError("%s did not start: %s" % (self.wm_name, said))
+
+    def start_xvfb(self, xvfb_args):
+        """Xvfb and its display number: the first free one from VELMORACLE_DISPLAY_BASE up, or
+        Xvfb's own choice, from :0 up, when that is not set."""
+        base = os.environ.get("VELMORACLE_DISPLAY_BASE")
+        for display in [None] if base is None else [":%d" % n for n in range(int(base), int(base) + 100)]:
+            read_fd, write_fd = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp",
+                 "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            with os.fdopen(read_fd) as f:
+                number = f.readline().strip()
+            if number:
+                return xvfb, number
+            end_process(xvfb)  # that display is taken
+        return None, ""
 
     def stop(self):
         if self.wm is not None:

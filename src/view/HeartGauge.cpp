@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 #include "support/MySysU.h"
+#include "platform/formats/ShiftJis.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ void TQuorixFM::DrawGaugeBar(bool flush) {
 
 void TQuorixFM::UpdateHeartIcon(bool flush) {
     const int level = HeartLevel(HeartValue);
-    if (level != ShownHeartLevel) DrawHeartIcon(level, flush);
+    if (level == ShownHeartLevel) return;
+    const bool shown = ShownHeartLevel >= 0;
+    DrawHeartIcon(level, flush);
+    if (shown) p_.window.announce(plat::utf8ToSjis("ハートゲージ レベル" + std::to_string(level)));
 }
 
 void TQuorixFM::DrawHeartIcon(int level, bool flush) {

@@ -89,13 +89,9 @@ public:
         return nullptr;
     }
 
-    QStringList actionNames() const override {
-        const DrawnControl* c = control();
-        return {c && c->toggle ? toggleAction() : pressAction()};
-    }
+    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
-        if (name != pressAction() && name != toggleAction()) return;
-        if (!window_) return;
+        if (name != pressAction() || !window_) return;
         const std::vector<DrawnControl>& all = window_->drawnControls();
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i].id == id_) return window_->pressControl(i);

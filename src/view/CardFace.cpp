@@ -109,6 +109,9 @@ void TQuorixFM::ShowCardInfo(int number) {
         LabelTittle.setAccessibleName(UnseenTitleSaid());
         LabelKaisetu.setCaption(UnseenReading());
     }
+    // The window's description says the card shown, from the start.
+    const std::string& title = LabelTittle.accessibleName().empty() ? LabelTittle.caption() : LabelTittle.accessibleName();
+    p_.window.describe(LabelNo.accessibleName() + " " + title);
 }
 
 void TQuorixFM::ShowCardLabels(bool visible) {

@@ -138,7 +138,6 @@ void TQuorixFM::PressControl(std::size_t index) {
 void TQuorixFM::AnnounceCard() {
     const auto said = [](const plat::Label& l) { return l.accessibleName().empty() ? l.caption() : l.accessibleName(); };
     p_.window.announce(said(LabelNo) + "\n" + said(LabelTittle) + "\n" + LabelKaisetu.caption());
-    p_.window.describe(said(LabelNo) + " " + said(LabelTittle));
 }
 
 void TQuorixFM::AnnounceChange(const char* utf8) { p_.window.announce(Sjis(utf8)); }

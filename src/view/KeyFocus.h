@@ -7,13 +7,15 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
 
-// Where the keyboard is among the memo and the drawn controls, and its mark: two rings, dark
-// outside and light inside, that follow the control's outline just outside it and stay inside
-// the window. The mark is drawn onto the window alone, from the first Tab to the next mouse press.
+// Where the keyboard is among the memo and the drawn controls, and its mark: a light ring edged
+// dark on both sides, so that one of the two tones stands out on any picture (light rims on dark
+// purple, pale card faces). It follows the control's outline just outside it and stays inside
+// the window's outline. It is drawn onto the window alone, from the first Tab to the next mouse
+// press.
 class TKeyFocus {
 public:
-    static constexpr int RingWidth = 2;  // each of the two rings
-    static constexpr int MarkWidth = 2 * RingWidth;
+    static constexpr int EdgeWidth = 1, RingWidth = 2;  // a dark edge, the light ring
+    static constexpr int MarkWidth = 2 * EdgeWidth + RingWidth;
     static constexpr plat::Color Dark = 0x000000, Light = 0xFFFFFF;
 
     // A run of the mark's pixels on one row, in one of its two colours.
@@ -38,14 +40,17 @@ public:
         return std::exchange(control_, std::nullopt).has_value();
     }
 
-    // Draws the mark around that outline onto the window, whose client area is window.
-    void Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window);
+    // Draws the mark around that outline onto the window, whose client area is window and whose
+    // own outline is the union of outlineOfWindow (empty: the whole client area).
+    void Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
+              const std::vector<plat::Rect>& outlineOfWindow);
     // Where the mark was drawn, now forgotten: the window is to show its picture there again.
     std::vector<Run> TakeMarked() { return marked_ ? std::exchange(marked_, false), runs_ : std::vector<Run>(); }
 
-    // The mark's pixels around the outline, cut to the window: where it would leave the window,
-    // it comes inside the outline instead, so that it is whole.
-    static std::vector<Run> Runs(const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window);
+    // The mark's pixels around the outline: where they would leave the window or its outline,
+    // they come inside the control's outline instead, so that the mark is whole.
+    static std::vector<Run> Runs(const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
+                                 const std::vector<plat::Rect>& outlineOfWindow = {});
 
 private:
     std::optional<int> control_;

@@ -173,12 +173,12 @@ class KeyboardTest(DesktopTest):
 
     def marked(self, wid, rect):
         """Whether the keyboard's mark stands beside the rectangle of the window: a light ring
-        next to its left side, a dark one outside that."""
+        edged dark beside its left side."""
         import xgrab
         x, y, w, h = rect
         grabber = xgrab.Grabber(self.desktop.display)
         try:
-            light, dark = grabber.grab(wid, x - 1, y + h // 2, 1, 1), grabber.grab(wid, x - 3, y + h // 2, 1, 1)
+            light, dark = grabber.grab(wid, x - 2, y + h // 2, 1, 1), grabber.grab(wid, x - 4, y + h // 2, 1, 1)
         finally:
             grabber.close()
         return tuple(light[0, 0]) == WHITE and tuple(dark[0, 0]) == BLACK

@@ -185,9 +185,10 @@ TEST_F(Keyboard, TheMarkIsDrawnOntoTheWindowAloneAndGoesAtAMousePress) {
     EXPECT_TRUE(Unmarked(random));
     Key(plat::VK_TAB);
     EXPECT_FALSE(Unmarked(random));
-    // Two rings beside the button's side: light inside, dark outside.
-    EXPECT_EQ(Screen().pixel(random.x - 1, random.y + random.h / 2), 0xFFFFFFu);
-    EXPECT_EQ(Screen().pixel(random.x - 3, random.y + random.h / 2), 0x000000u);
+    // Beside the button's side: a light ring edged dark.
+    EXPECT_EQ(Screen().pixel(random.x - 1, random.y + random.h / 2), 0x000000u);
+    EXPECT_EQ(Screen().pixel(random.x - 2, random.y + random.h / 2), 0xFFFFFFu);
+    EXPECT_EQ(Screen().pixel(random.x - 4, random.y + random.h / 2), 0x000000u);
     Step();
     EXPECT_FALSE(Unmarked(random)) << "a step took the mark away";
     for (int y = 0; y < WindowH; ++y)

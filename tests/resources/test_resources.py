@@ -132,15 +132,9 @@ class BmpTest(unittest.TestCase):
                 if pal:
                     self.assertEqual(entries[:len(pal)], pal)
 
-    def test_star_has_a_white_crossing_and_pale_warm_arms(self):
+    def test_star_is_all_white(self):
         im = Image.open(io.BytesIO(data("BMP", "STAR"))).convert("RGB")
-        self.assertEqual(im.getpixel((1, 1)), (255, 255, 255))
-        arms = {im.getpixel(p) for p in ((1, 0), (0, 1), (2, 1), (1, 2))}
-        self.assertEqual(len(arms), 1)
-        r, g, b = arms.pop()
-        self.assertGreater(r, b)
-        self.assertGreaterEqual(min(r, g, b), 140)      # a spark, never a dark speck
-        self.assertLess(min(r, g, b), 255)
+        self.assertEqual(set(im.getdata()), {(255, 255, 255)})
 
     def test_frame_strips_are_16_colour(self):
         for name in ("WAKUTATE", "WAKUYOKO"):

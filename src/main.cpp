@@ -61,5 +61,5 @@ int main(int argc, char** argv) {
     TQuorixFM form(program.platform());
     return program.run({form.Timer1, form.LabelTittle, form.LabelNo, form.LabelKaisetu, form.Memo1, form.LabelCreator,
                         form.PopupMenu1},
-                       [&form] { form.FormCreate(); }, [&form] { form.CenterOnScreen(); });
+                       [&form] { form.FormCreate(); });
 }

@@ -38,7 +38,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         for (int cell = 0; cell < GalleryCells; ++cell) {
             const int card = GalleryCells * LoadedIndexPage + cell;
             if (card > CardCount) break;
-            const bool uncovered = card < 1 || Seen.at(std::size_t(card));
+            const bool uncovered = card < 1 || History.seen(card);
             const std::string title = uncovered ? CardLine(card, TitleLine) : Sjis(CoveredCell);
             controls.push_back({DrawnControl::Button, "CARD." + IntToZeroStr(card, 3) + " " + title,
                                 {CellLeft(cell), CellTop(cell), CellW, CellH}, pressable});
@@ -48,7 +48,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         controls.push_back({DrawnControl::Graphic, Sjis(MascotName), {MascotHitX, MascotHitY, MascotHitW, MascotHitH},
                             pressable});
         if (!NoHartGauge) {
-            int level = HeartValue;
+            int level = Heart.value();
             ClampInt(level, 0, HeartMax);
             controls.push_back({DrawnControl::Gauge, Sjis(GaugeName), {GaugeX, GaugeY, GaugeW, GaugeH}, true, level,
                                 HeartMax});
@@ -56,7 +56,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
     }
     if (LightShow || CurrentCard == IntroCard)
         controls.push_back({DrawnControl::Button, Sjis(StarName),
-                            {LightX + StarX, LightY + StarY, LightSize, LightSize}, pressable});
+                            Light.area(), pressable});
     for (plat::DrawnControl& c : controls) c.focused = KeyFocusShown && c.name == KeyFocusName;
     return controls;
 }

@@ -84,7 +84,7 @@ int openAt(int dir, const char* name, int flags, mode_t mode = 0) {
     return fd;
 }
 
-// Takes the descriptor aside again once the writer has closed its own.
+// Takes the descriptor aside again once the reader or writer has closed its own.
 struct KeepReserve {
     ~KeepReserve() {
         const int saved = errno;
@@ -294,13 +294,14 @@ int FileFolder::use(int& owned) const {
 std::error_code readWholeFile(const FileFolder& folder, const std::string& name, std::vector<std::uint8_t>& bytes,
                               std::size_t maxBytes) {
     bytes.clear();
+    const KeepReserve keep;
     int owned = -1;
     const int top = folder.use(owned);
     const Fd ownedTop(owned);
     if (top < 0) return lastError();
     Place place;
     if (const std::error_code e = resolve(top, name, place)) return e;
-    Fd fd(::openat(place.dir, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    Fd fd(openAt(place.dir, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!valid(fd)) return errno == ELOOP ? std::error_code(FileError::UnusableLink) : lastError();
     if (::fstat(fd.get(), &st) != 0) return lastError();

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::DesktopProgram program(argc, argv, resources, pictures);
-    if (program.handedOver()) return 0;
+    if (const std::optional<int> status = program.anotherCopy()) return *status;
     // The form takes the window's events from here on; the peers go before it does.
     TQuorixFM form(program.platform());
     return program.run({form.Timer1, form.LabelTittle, form.LabelNo, form.LabelKaisetu, form.Memo1, form.LabelCreator,

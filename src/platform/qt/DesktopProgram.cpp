@@ -78,10 +78,17 @@ DesktopProgram::DesktopProgram(int& argc, char** argv, const ResourceTable& reso
     messages_.setParent(&window_);
 }
 
-bool DesktopProgram::handedOver() {
-    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) return true;
+std::optional<int> DesktopProgram::anotherCopy() {
+    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) {
+        if (!instance_.holderSilent()) return 0;
+        // No second copy beside one that is stopped or hung: the two would fight for the
+        // settings, and the user would not know which window is which.
+        messages_.endWithoutWaiting();
+        messages_.show(SilentCopyMessage);
+        return 1;
+    }
     instance_.listen([this](const RaiseRequest& request) { window_.bringToFront(request.when()); });
-    return false;
+    return std::nullopt;
 }
 
 int DesktopProgram::run(const Components& form, const std::function<void()>& create,

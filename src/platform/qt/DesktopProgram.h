@@ -80,7 +80,8 @@ private:
     SystemRandom random_;
     QtProcessRunner runner_;
     gio::GioApplications applications_;
-    DesktopBrowser browser_{applications_, runner_};
+    DesktopBrowser browser_{applications_, runner_, {},
+                            [this](const std::string& m) { postToUserInterface([this, m] { messages_.show(m); }); }};
     QtDesktopSettings desktopSettings_;
     DesktopWallpaper wallpaper_{desktopSettings_, runner_, postToUserInterface};
     Platform platform_;

@@ -155,6 +155,27 @@ class EndingTest(HelperTest):
         self.assertEndsSoonAfterSigterm(proc, session)
         self.assertEqual(read(session.settings_file), OLD)
 
+    def test_a_notification_service_that_answers_after_3_s_gets_the_notice_and_holds_up_nothing(self):
+        session = self.new_session()
+        session.start_accessibility()  # a session bus of the session's own
+        noted = session.path("notices")
+        service = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                     "slow_notices.py"), "3", noted],
+                                   env=self.session_env(session))
+        session.services.append(service)
+        self.assertTrue(desktop.wait_for(lambda: os.path.exists(noted + ".ready"), 10), "no notification service")
+        disk = session.path("disk")
+        self.mount_tmpfs(disk, "size=64m")
+        settings = self.program_in(session, disk)
+        with open(settings, "wb") as f:
+            f.write(OLD)
+        proc, wid = self.launch(session)
+        subprocess.run(["mount", "-o", "remount,ro", disk], check=True)
+        self.assertEndsSoonAfterSigterm(proc, session)
+        self.assertEqual(read(settings), OLD)
+        self.assertTrue(desktop.wait_for(lambda: os.path.exists(noted) and "設定ファイルを書き込めませんでした" in
+                                         read(noted).decode(), 5), "no notice came")
+
     def test_kills_in_the_middle_of_saves_leave_nothing_once_it_starts_again(self):
         session = self.new_session()
         rounds = random.Random(33)

@@ -91,8 +91,7 @@ std::optional<int> DesktopProgram::anotherCopy() {
     return std::nullopt;
 }
 
-int DesktopProgram::run(const Components& form, const std::function<void()>& create,
-                        const std::function<void()>& place) {
+int DesktopProgram::run(const Components& form, const std::function<void()>& create) {
     // The window's texts are laid out from here on.
     faces_.wait();
     TimerPeer timer(form.timer, link_, clock_);
@@ -108,7 +107,6 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     faces_.watch(window_);
     faces_.watch(menu.widget());
 
-    if (!window_.positioned()) place();
     link_.start();
     window_.show();
     // The sound library loads once the window is on its way: the dynamic loader takes one

@@ -1,15 +1,30 @@
 #pragma once
 #include <string>
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "platform/Services.h"
 
-class QMessageBox;
+class QPushButton;
 
 namespace plat::qt {
+
+// The program's own message, in the window's plum and gold: a warning mark (the program tells of
+// something it could not do and goes on), the text, one OK button that Enter and Esc both give.
+class MessageDialog : public QDialog {
+public:
+    MessageDialog(const QString& text, QWidget* parent = nullptr);
+    QPushButton* okButton() const { return ok_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* ok_ = nullptr;
+};
 
 // The desktop's notification service (org.freedesktop.Notifications on the session bus): true
 // when it took the notice within boundMs. A bus or service that does not answer holds nothing
@@ -30,7 +45,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
-    QPointer<QMessageBox> open_;
+    QPointer<QDialog> open_;
     bool waitForNoOne_ = false;
 };
 

@@ -6,6 +6,10 @@
 #include <memory>
 #include <thread>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,9 +17,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QVariantMap>
 
 #include "platform/qt/Display.h"
 
@@ -140,8 +141,7 @@ bool notifyDesktop(const QString& summary, const QString& body, int boundMs) {
 
 void QtMessageBox::show(const std::string& utf8Message) {
     // With the display gone or the end asked for, no one is waited for.
-    const bool lost = displayLost();
-    if (lost || waitForNoOne_) {
+    if (displayLost() || waitForNoOne_) {
         std::fprintf(stderr, "velmoracle: %s\n", utf8Message.c_str());
         std::fflush(stderr);
         notifyDesktop(QStringLiteral("Velmoracle"), QString::fromStdString(utf8Message), NoticeBoundMs);

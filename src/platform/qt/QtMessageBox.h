@@ -45,7 +45,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
-    QPointer<MessageDialog> open_;
+    QPointer<QDialog> open_;
     bool waitForNoOne_ = false;
 };
 

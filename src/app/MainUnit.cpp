@@ -82,6 +82,7 @@ void TQuorixFM::WireWindow() {
     w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
     w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
     w.onNavigationKey = [this](int key, plat::ShiftState s) { return FormNavigationKey(key, s); };
+    w.onNavigationKeyUp = [this](int key) { FormNavigationKeyUp(key); };
     w.onClose = [this] { FormDestroy(); };
     w.onDescribe = [this] { return DescribeControls(); };
     w.onPressControl = [this](std::size_t index) { PressControl(index); };

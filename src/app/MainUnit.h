@@ -21,6 +21,7 @@
 #include "view/LightState.h"
 #include "view/MascotState.h"
 #include "view/StepClock.h"
+#include "view/KeyFocus.h"
 
 struct CardGeometryRecord {
     int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
@@ -144,12 +145,7 @@ public:
     bool Closing = false;
     int DragX = 0, DragY = 0;
     int AnimStep = 0;
-    // The drawn control the keyboard is on, by name; empty: the memo. Its mark shows from the
-    // first Tab until the next mouse press.
-    std::string KeyFocusName;
-    bool KeyFocusShown = false;
-    std::optional<plat::Rect> KeyFocusMarked;  // where the mark was drawn onto the window
-    plat::Bitmap KeyFocusMark;
+    TKeyFocus KeyFocus;  // where the keyboard is, and its mark
 
     // State the program keeps beside the form; held per form so that every form starts clean.
     int CurrentCard = 0;
@@ -266,11 +262,17 @@ public:
     std::vector<plat::DrawnControl> DescribeControls() const;
     void PressControl(std::size_t index);
     void AnnounceCard();
+    // Tells a screen reader of a change it would not see otherwise (an option set, the gallery).
+    void AnnounceChange(const char* utf8);
+    void AnnounceOption(const plat::MenuItem& item);
 
     // The keyboard's way about the drawn controls (view/KeyboardFocus.cpp).
     bool FormNavigationKey(int key, plat::ShiftState shift);
+    void FormNavigationKeyUp(int key);
     // Where the keyboard is among the controls described, if on one of them.
     std::optional<std::size_t> KeyFocusIn(const std::vector<plat::DrawnControl>& controls) const;
+    // The control the keyboard was on went away: the keyboard goes on to the next.
+    void KeepKeyFocus();
     void MoveKeyFocus(bool forward);
     void DrawKeyFocus();
     void HideKeyFocus();

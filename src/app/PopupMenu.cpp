@@ -32,7 +32,11 @@ void TQuorixFM::BuildPopupMenu() {
         option->setToggle(true);
     for (const auto& entry : top) {
         entry.item.setCaption(plat::utf8ToSjis(entry.caption));
-        if (entry.handler) entry.item.onClick = [this, handler = entry.handler] { (this->*handler)(); };
+        if (entry.handler)
+            entry.item.onClick = [this, handler = entry.handler, &item = entry.item] {
+                (this->*handler)();
+                if (item.toggle()) AnnounceOption(item);
+            };
         PopupMenu1.add(entry.item);
     }
 
@@ -48,7 +52,10 @@ void TQuorixFM::BuildPopupMenu() {
         entry.item.setRadioItem(true);
         entry.item.setGroupIndex(SpeedGroup);
         entry.item.setTag(speed++);
-        entry.item.onClick = [this, &item = entry.item] { MascotSpChg9Click(item); };
+        entry.item.onClick = [this, &item = entry.item] {
+            MascotSpChg9Click(item);
+            AnnounceOption(item);
+        };
         MascotSokudoD.add(entry.item);
     }
     PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };

@@ -48,7 +48,10 @@ int PagedCard(int card, bool forward, int lastPage, int cardCount) {
 
 int TQuorixFM::PageCard(int card, bool forward) const { return PagedCard(card, forward, LastIndexPage, CardCount); }
 
-void TQuorixFM::SwitchIndexMode(bool on) { SetIndexMode(on, 1); }
+void TQuorixFM::SwitchIndexMode(bool on) {
+    SetIndexMode(on, 1);
+    AnnounceChange(on ? "ギャラリーを開きました" : "ギャラリーを閉じました");
+}
 
 void TQuorixFM::SetIndexMode(bool on, int frameStyle) {
     IndexMode = on;
@@ -65,7 +68,8 @@ void TQuorixFM::SetIndexMode(bool on, int frameStyle) {
     CopyToFrame(BackBuffer, IndexX, PlainTop, IndexW, StripH, IndexX, IndexY, true);
     DrawButton(WishCaption, CaptionShown);
     Memo1.show();
-    Memo1.setFocus();
+    // The keyboard stays on a drawn control it is on.
+    if (!KeyFocus.Shown() || !KeyFocus.Control()) Memo1.setFocus();
 }
 
 void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {

@@ -17,12 +17,18 @@ namespace plat {
 // reader) is told of it. Texts are the program's own, in Shift-JIS.
 struct DrawnControl {
     enum Role { Button, Graphic, Gauge };
+    // The outline of what is drawn, which the keyboard's mark follows.
+    enum Shape { Box, Pill, Round };
     Role role = Button;
     std::string name;
     Rect rect;               // in client pixels
     bool available = false;  // shown, enabled, and a press now would act
     int value = 0, maximum = 0;  // a gauge's level
     bool focused = false;    // the keyboard is on it
+    int id = 0;              // what the control is, the same while it shows, whatever its place
+    Shape shape = Box;
+    bool toggle = false, checked = false;  // a button that stays in or out, and which
+    std::string keys;        // the keys that press it, as a screen reader says them
     bool operator==(const DrawnControl&) const = default;
 };
 
@@ -65,6 +71,10 @@ public:
     // reader hears which of them it is on now.
     virtual void takeFocus() {}
     virtual void focusChanged() {}
+    // What a screen reader says of the window itself beside its name: the card shown.
+    virtual void describe(const std::string& text) { (void)text; }
+    // A key that moved about the window is let go (Space on a drawn control).
+    std::function<void(int key)> onNavigationKeyUp;
 };
 
 class Screen {

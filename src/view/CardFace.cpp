@@ -9,6 +9,11 @@ const std::string& UnseenTitle() {
     static const std::string text = plat::utf8ToSjis("？？？");
     return text;
 }
+// What a screen reader says for the title's "？？？", which it would say as nothing.
+const std::string& UnseenTitleSaid() {
+    static const std::string text = plat::utf8ToSjis("まだ出会っていないカード");
+    return text;
+}
 const std::string& UnseenReading() {
     static const std::string text = plat::utf8ToSjis("未見のカードです。『占い実行』か『ランダム』で探し当てて下さい☆");
     return text;
@@ -86,15 +91,22 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
 
 void TQuorixFM::ShowCardInfo(int number) {
     LabelNo.setCaption(PrefixedZeroStr("CARD.", number, 3));
+    // Said as the card's face shows it, not letter by letter.
+    LabelNo.setAccessibleName("No." + std::to_string(number));
     if (number < 1 || History.seen(number)) {
         LabelTittle.setCaption(CardLine(number, TitleLine));
+        LabelTittle.setAccessibleName({});
         std::string reading;
         GetCardReading(number, reading);
         LabelKaisetu.setCaption(reading);
     } else {
         LabelTittle.setCaption(UnseenTitle());
+        LabelTittle.setAccessibleName(UnseenTitleSaid());
         LabelKaisetu.setCaption(UnseenReading());
     }
+    // The window's description says the card shown, from the start.
+    const std::string& title = LabelTittle.accessibleName().empty() ? LabelTittle.caption() : LabelTittle.accessibleName();
+    p_.window.describe(LabelNo.accessibleName() + " " + title);
 }
 
 void TQuorixFM::ShowCardLabels(bool visible) {

@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 #include "support/MySysU.h"
+#include "platform/formats/ShiftJis.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ void TQuorixFM::DrawGaugeBar(bool flush) {
 }
 
 void TQuorixFM::UpdateHeartIcon(bool flush) {
-    if (Heart.level() != Heart.shownLevel()) DrawHeartIcon(Heart.level(), flush);
+    if (Heart.level() == Heart.shownLevel()) return;
+    const bool shown = Heart.shownLevel() >= 0;
+    DrawHeartIcon(Heart.level(), flush);
+    if (shown) p_.window.announce(plat::utf8ToSjis("ハートゲージ レベル" + std::to_string(Heart.level())));
 }
 
 void TQuorixFM::DrawHeartIcon(int level, bool flush) {

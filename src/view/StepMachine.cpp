@@ -79,7 +79,10 @@ void TQuorixFM::AnimateStep() {
         ReleaseButtons();
         break;
     case StepWebPageEnd: {
-        if (StayOnTop) p_.window.minimize();
+        if (StayOnTop) {
+            AnnounceChange("ホームページを開くため最小化しました");
+            p_.window.minimize();
+        }
         DrawLightFrame();
         const std::string& page = CardLine(CurrentCard, WebPageLine);
         OpenCreatorPage(page.substr(0, 255));
@@ -124,6 +127,7 @@ void TQuorixFM::AnimateStep() {
         ReleaseButtons();
         UpdateHiddenButton();
         if (!HiddenToggling) AnnounceCard();
+        else AnnounceChange(HiddenShown ? "隠し絵を表示しました" : "隠し絵を戻しました");
         HiddenToggling = false;
         ShowCardLabels(true);
         Memo1.setReadOnly(false);

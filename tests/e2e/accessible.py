@@ -165,8 +165,11 @@ class Listener:
         import threading
         args = ["/usr/bin/python3", __file__, app, "events", str(seconds), *kinds]
         self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if self.proc.stdout.readline().strip() != "listening":
-            raise RuntimeError("the event listener did not start")
+        started = select.select([self.proc.stdout], [], [], 30)[0] and self.proc.stdout.readline().strip()
+        if started != "listening":
+            self.proc.kill()
+            self.proc.wait()
+            raise RuntimeError("the event listener did not start within 30 s: %r" % (started,))
         self.heard = []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()

@@ -93,6 +93,10 @@ class FilesTest(MenuDesktopTest):
             return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
         self.assertTrue(desktop.wait_for(press, 5), "the box stayed")
 
+    def close_window(self, wid):
+        """The user's close: the message of a failed save shows then (a signal's end shows none)."""
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+
     def terminate(self, proc):
         started = time.monotonic()
         os.kill(proc.pid, signal.SIGTERM)
@@ -199,7 +203,7 @@ class HostileFolderTest(FilesTest):
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
         self.assertNotEqual(self.desktop.still_geometry(wid)[:2], (90, 60), "the settings were read through the link")
-        os.kill(proc.pid, signal.SIGTERM)
+        self.close_window(wid)
         self.answer(self.wait_box(wid, "settings-foreign-link-at-exit"))
         self.assertEnds(proc, 0)
         self.assertTrue(os.path.islink(session.settings_file))
@@ -211,7 +215,7 @@ class HostileFolderTest(FilesTest):
         os.symlink("/dev/zero", session.settings_file)
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-device-at-start"))
-        os.kill(proc.pid, signal.SIGTERM)
+        self.close_window(wid)
         self.answer(self.wait_box(wid, "settings-device-at-exit"))
         self.assertEnds(proc, 0)
         self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
@@ -224,7 +228,7 @@ class HostileFolderTest(FilesTest):
         os.truncate(session.settings_file, 20 * 1024 * 1024)
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-huge-at-start"))
-        os.kill(proc.pid, signal.SIGTERM)
+        self.close_window(wid)
         self.answer(self.wait_box(wid, "settings-huge-at-exit"))
         self.assertEnds(proc, 0)
         self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)

@@ -199,7 +199,9 @@ class UnwritableFolderTest(DesktopTest):
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
         proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
-        os.kill(proc.pid, signal.SIGTERM)
+        # The user's close: a signal's end shows no message.
+        close = ["wmctrl", "-i", "-c", hex(wid)]
+        self.desktop.run(close).check_returncode()
 
         boxes = set()
 
@@ -207,10 +209,10 @@ class UnwritableFolderTest(DesktopTest):
             for box in set(self.desktop.windows()) - {wid} - boxes:
                 boxes.add(box)
                 if len(boxes) == 1:
-                    # Further ends while the message is up start no second shutdown: a second
+                    # Further closes while the message is up start no second shutdown: a second
                     # box would have no state to wait for, so a while goes by for it to show.
-                    os.kill(proc.pid, signal.SIGTERM)
-                    os.kill(proc.pid, signal.SIGHUP)
+                    self.desktop.run(close)
+                    self.desktop.run(close)
                     time.sleep(0.5)
                 self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
             return proc.poll() is not None

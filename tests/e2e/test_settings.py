@@ -201,8 +201,9 @@ class UnwritableFolderTest(DesktopTest):
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
         proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
-        close = ["wmctrl", "-i", "-c", "0x%x" % wid]
-        self.desktop.run(close)
+        # The user's close: a signal's end shows no message.
+        close = ["wmctrl", "-i", "-c", hex(wid)]
+        self.desktop.run(close).check_returncode()
 
         boxes = set()
 
@@ -210,8 +211,9 @@ class UnwritableFolderTest(DesktopTest):
             for box in set(self.desktop.windows()) - {wid} - boxes:
                 boxes.add(box)
                 if len(boxes) == 1:
-                    # A further close while the message is up starts no second shutdown: a
-                    # second box would have no state to wait for, so a while goes by for it.
+                    # Further closes while the message is up start no second shutdown: a second
+                    # box would have no state to wait for, so a while goes by for it to show.
+                    self.desktop.run(close)
                     self.desktop.run(close)
                     time.sleep(0.5)
                 self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])

@@ -123,7 +123,10 @@ TEST_F(Reach, SpaceHeldOnTheIllustratorsButtonHoldsItAsTheMouseDoes) {
     const std::vector<std::string> said = Said();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], Utf8(f().LabelCreator.caption()) + "\n" + Utf8(f().LabelKaisetu.caption()));
-    for (int i = 0; i < 40; ++i) Step();
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        Key(plat::VK_SPACE);  // the key repeats while held
+    }
     EXPECT_TRUE(f().LabelCreator.visible());
     EXPECT_TRUE(Said().empty());
     KeyUp(plat::VK_SPACE);

@@ -4,7 +4,9 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QThread>
 
 #include "fixtures/Fakes.h"
 #include "platform/formats/ShiftJis.h"
@@ -233,6 +235,35 @@ TEST_F(Accessibility, ControlsComingAndGoingAreToldAndEachKeepsItsObjectWherever
     controls[4].value = 9;
     HandlerRan();
     EXPECT_EQ(Count(QAccessible::ValueChanged, gauge), 1);
+}
+
+TEST_F(Accessibility, AHeldKeyPressesOnceAndIsLetGoOnce) {
+    int presses = 0, releases = 0;
+    window->onNavigationKey = [&presses](int key, plat::ShiftState) { return key == plat::VK_SPACE && ++presses; };
+    window->onNavigationKeyUp = [&releases](int key) { releases += key == plat::VK_SPACE; };
+    window->setFocus();
+    QApplication::processEvents();
+    const auto send = [this](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(window.get(), &e);
+    };
+    send(QEvent::KeyPress, false);
+    // The server's repeats: marked, or a release and a press at once that the toolkit did not mark.
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+        send(QEvent::KeyRelease, false);
+        send(QEvent::KeyPress, false);
+    }
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 0);
+    send(QEvent::KeyRelease, false);
+    for (int i = 0; i < 100 && releases == 0; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(Accessibility, TheMenuSaysItsItemsAsCaptionedWithTheirMnemonicsAndStates) {

@@ -3,6 +3,7 @@
 #include "platform/formats/CursorFile.h"
 #include "platform/Services.h"
 #include "platform/formats/ShiftJis.h"
+#include "support/Finally.h"
 #include "support/MySysU.h"
 
 namespace {
@@ -18,7 +19,7 @@ void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
 
 }  // namespace
 
-TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
+TQuorixFM::TQuorixFM(plat::Platform& platform) : Place(platform.window, platform.screen), p_(platform) {
     WireWindow();
     BuildPopupMenu();
     Timer1.setInterval(10);
@@ -88,6 +89,7 @@ void TQuorixFM::WireWindow() {
 }
 
 void TQuorixFM::FormCreate() {
+    const Finally placed([this] { Place.centreIfUnplaced(); });
     Memo1.setMaxLength(MemoMaxLength);
     p_.random.randomize();
 

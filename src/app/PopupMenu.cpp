@@ -66,9 +66,10 @@ void TQuorixFM::PopupMenu1Popup() {
     PlaySoundIndex(SoundPopup);
     int centredLeft = 0, centredTop = 0;
     GetCenteredPosition(centredLeft, centredTop);
-    PopCenter.setEnabled(p_.window.left() != centredLeft || p_.window.top() != centredTop);
-    LightPointChange.setEnabled(StarX != StarHomeX && StarY != StarHomeY && (LightShow || CurrentCard == IntroCard));
+    PopCenter.setEnabled(Place.left() != centredLeft || Place.top() != centredTop);
+    LightPointChange.setEnabled(Light.starX() != StarHomeX && Light.starY() != StarHomeY &&
+                                (LightShow || CurrentCard == IntroCard));
     CardUndo.setEnabled(PreviousCard != 0 && PreviousCard != CurrentCard);
-    PopSaigen.setEnabled(ResumeCard != 0 && (CurrentCard != ResumeCard || Memo1.text() != Wish));
+    PopSaigen.setEnabled(History.resumeCard() != 0 && (CurrentCard != History.resumeCard() || Memo1.text() != Wish));
     WallMakeClick.setEnabled(AllSeen);
 }

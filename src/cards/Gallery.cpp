@@ -82,7 +82,7 @@ void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {
     BackBuffer.draw(IndexX, IndexY, IndexPageImage);
     for (int cell = 0; cell < GalleryCells; ++cell) {
         const int card = GalleryCells * page + cell;
-        if (card >= 1 && card <= CardCount && !Seen[std::size_t(card)])
+        if (card >= 1 && card <= CardCount && !History.seen(card))
             BackBuffer.draw(CellLeft(cell), CellTop(cell), QuestImage);
     }
     if (frameStyle >= 0) DrawIndexFrame(frameStyle, CellOf(CurrentCard));
@@ -136,7 +136,7 @@ void TQuorixFM::StartChosenCardChange() {
 void TQuorixFM::GalleryKeyDown(int key, plat::ShiftState shift) {
     const bool modifier = (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0;
     // A first Esc only empties the heart; the next one leaves.
-    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && HeartValue > 0) {
+    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && Heart.value() > 0) {
         ResetHeart();
         PlaySoundIndex(SoundClear);
         return;

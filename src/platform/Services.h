@@ -44,6 +44,8 @@ public:
     virtual int left() const = 0;
     virtual int top() const = 0;
     virtual void setPosition(int left, int top) = 0;
+    // Where the display has the window now, which a window manager may tell the window only later.
+    virtual Point placeOnDisplay() const { return {left(), top()}; }
     virtual void minimize() = 0;
     virtual void close() = 0;
     // The window's outline: the union of the rectangles, in client pixels.

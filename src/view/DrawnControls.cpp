@@ -92,7 +92,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         for (int cell = 0; cell < GalleryCells; ++cell) {
             const int card = GalleryCells * LoadedIndexPage + cell;
             if (card > CardCount) break;
-            const bool uncovered = card < 1 || Seen.at(std::size_t(card));
+            const bool uncovered = card < 1 || History.seen(card);
             const std::string& title = uncovered ? CardLine(card, TitleLine) : Sjis(UnmetCard);
             controls.push_back(Made(DrawnControl::Button, CellId + card, CardNumberSaid(card) + " " + title,
                                     {CellLeft(cell), CellTop(cell), CellW, CellH}, pressable));
@@ -102,7 +102,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
         controls.push_back(Made(DrawnControl::Graphic, MascotId, Sjis(MascotName),
                                 {MascotHitX, MascotHitY, MascotHitW, MascotHitH}, pressable));
         if (!NoHartGauge) {
-            int level = HeartValue;
+            int level = Heart.value();
             ClampInt(level, 0, HeartMax);
             DrawnControl gauge = Made(DrawnControl::Gauge, GaugeId, Sjis(GaugeName), {GaugeX, GaugeY, GaugeW, GaugeH}, true);
             gauge.value = level;
@@ -112,7 +112,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
     }
     if (LightShow || CurrentCard == IntroCard) {
         DrawnControl star = Made(DrawnControl::Button, StarId, Sjis(StarName),
-                                 {LightX + StarX, LightY + StarY, LightSize, LightSize}, pressable);
+                                 Light.area(), pressable);
         star.shape = DrawnControl::Round;
         controls.push_back(std::move(star));
     }

@@ -5,6 +5,7 @@ as JSON lines; with 'press NAME' after it, does the press action of the object s
 menu's items) until SECONDS have passed or, if NAME is given, it pressed the object so named."""
 
 import json
+import select
 import subprocess
 import sys
 
@@ -138,8 +139,11 @@ class Watcher:
     def __init__(self, env, seconds=30, press_name=None, app="Velmoracle"):
         args = ["/usr/bin/python3", __file__, app, "watch", str(seconds)] + ([press_name] if press_name else [])
         self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if self.proc.stdout.readline().strip() != "watching":
-            raise RuntimeError("the focus watcher did not start")
+        started = select.select([self.proc.stdout], [], [], 30)[0] and self.proc.stdout.readline().strip()
+        if started != "watching":
+            self.proc.kill()
+            self.proc.wait()
+            raise RuntimeError("the focus watcher did not start within 30 s: %r" % (started,))
 
     def focused(self, stop=False):
         """Every object that took the focus until the watcher ended, or was stopped now."""

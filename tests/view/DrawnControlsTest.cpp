@@ -141,6 +141,11 @@ protected:
             if (c.focused) return Utf8(c.name);
         return "memo";
     }
+    // Tabs until name has the focus, at most once round the controls and the memo.
+    bool TabTo(const std::string& name) {
+        for (std::size_t tabs = 0; tabs <= Controls().size() && Focused() != name; ++tabs) Key(plat::VK_TAB);
+        return Focused() == name;
+    }
     // Whether the window shows BackBuffer's pixels all around the rectangle.
     bool Unmarked(plat::Rect r) {
         for (int x = r.x - 2; x < r.x + r.w + 2; ++x)
@@ -220,7 +225,7 @@ TEST_F(Keyboard, SpacePressesTheControlAndTheMenuKeysOpenTheMenuThere) {
         EXPECT_EQ(Sounds(), std::vector<int>{SoundPopup});
     }
     // In the memo they open its own edit menu, as its right press does.
-    while (Focused() != "memo") Key(plat::VK_TAB);
+    ASSERT_TRUE(TabTo("memo")) << Focused();
     const int menus = f().PopupMenu1.popups();
     Key(ShiftF10, plat::ssShift);
     EXPECT_EQ(f().Memo1.editMenuRequests(), 1);
@@ -238,7 +243,7 @@ TEST_F(Keyboard, KeysWithAMeaningKeepItAndTheGalleryIsLeftAsByARightPress) {
     Key(plat::VK_RETURN);  // the fortune, wherever the keyboard is
     EXPECT_EQ(Sounds(), std::vector<int>{SoundFortune});
     StepUntilIdle();
-    while (Focused() != "ギャラリー（次へ）") Key(plat::VK_TAB);
+    ASSERT_TRUE(TabTo("ギャラリー（次へ）")) << Focused();
     Key(plat::VK_SPACE);
     StepUntilIdle();
     ASSERT_TRUE(f().IndexMode);

@@ -166,7 +166,6 @@ void QtWindow::flushDrawn() {
 }
 
 void QtWindow::setPosition(int left, int top) {
-    positioned_ = true;
     if (!isVisible()) {
         placed_ = origin_ = QPoint(left, top);
         move(left, top);
@@ -203,9 +202,12 @@ void QtWindow::setStayOnTop(bool on) {
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+Point QtWindow::placeOnDisplay() const {
+    const QPoint at = placeOnScreen(*this).value_or(origin_);
+    return {at.x(), at.y()};
+}
+
 void QtWindow::finish() {
-    // The place kept is where the window is, whether or not the window manager has told yet.
-    if (const auto at = placeOnScreen(*this)) origin_ = *at;
     link_.end([this] { if (onClose) onClose(); });
 }
 

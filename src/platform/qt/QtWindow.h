@@ -29,6 +29,7 @@ public:
     int left() const override { return origin_.x(); }
     int top() const override { return origin_.y(); }
     void setPosition(int left, int top) override;
+    Point placeOnDisplay() const override;
     void minimize() override;
     void close() override;
     void setRegion(const std::vector<Rect>& rects) override;
@@ -48,7 +49,6 @@ public:
     const QString& announcement() const { return announcement_; }
     const QString& description() const { return description_; }
 
-    bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
     void noteOrigin(QPoint origin) { origin_ = origin; }
     // Runs the close handler once; no event gets through afterwards.
@@ -98,7 +98,6 @@ private:
     QPoint origin_;
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
-    bool positioned_ = false;
     QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
     bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;

@@ -242,8 +242,10 @@ TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
     for (const TKeyFocus::Run& r : edge) bottom = std::max(bottom, r.y);
     EXPECT_EQ(bottom, WindowH - 1);
     for (const TKeyFocus::Run& r : edge)
-        if (r.y >= WindowH - TKeyFocus::MarkWidth && r.x <= creator.x + creator.w / 2 && r.x + r.w > creator.x + creator.w / 2)
+        if (r.y >= WindowH - TKeyFocus::MarkWidth && r.x <= creator.x + creator.w / 2 &&
+            r.x + r.w > creator.x + creator.w / 2) {
             EXPECT_EQ(r.light, r.y == WindowH - 2 || r.y == WindowH - 3) << r.y;
+        }
 }
 
 TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {

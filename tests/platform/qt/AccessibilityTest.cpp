@@ -141,7 +141,9 @@ TEST_F(Accessibility, EveryDrawnControlHasItsNameRoleStateActionsAndPlace) {
         EXPECT_EQ(f->indexOfChild(c), 1 + int(i));
         QAccessibleActionInterface* action = c->actionInterface();
         ASSERT_EQ(action != nullptr, e.acts);
-        if (action) EXPECT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        if (action) {
+            EXPECT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        }
     }
     // The press goes to the control's place in the form's list.
     named(QStringLiteral("マスコット"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -169,6 +169,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(fields[1]["Files"], "*")
         self.assertEqual(fields[1]["License"], "Expat")
         self.assertEqual(fields[2]["License"], "Expat")
+        # the voices, spoken with a CC-BY 3.0 voice model, are credited and carry its licence
+        voices = [f for f in fields if f.get("License") == "CC-BY-3.0"]
+        self.assertEqual(len(voices), 2)
+        self.assertIn("resources/sounds/b*.wav", voices[0]["Files"] + " " + paragraphs[fields.index(voices[0])])
+        self.assertIn("Nagoya Institute of Technology", paragraphs[fields.index(voices[0])])
         with open(os.path.join(HERE, "..", "..", "LICENSE"), encoding="utf-8") as f:
             self.assertIn("Permission is hereby granted, free of charge", f.read())
 

@@ -24,12 +24,12 @@ TEST_F(Light, SparksShowOnTheWindowAndNeverInTheBackBuffer) {
         ASSERT_EQ(f().BackBuffer, before) << "step " << i;
         const int d = Differences(Screen(), f().BackBuffer, left, top);
         sparkFrames += d > 0;
-        // Whatever differs is a spark pixel: the star's white crossing or the colour of its arms.
+        // Whatever differs is a spark pixel, and the sparks are white.
         for (int y = top; y < top + LightSize; ++y)
             for (int x = left; x < left + LightSize; ++x)
                 if (Screen().pixel(x, y) != f().BackBuffer.pixel(x, y)) {
                     const plat::Color c = Screen().pixel(x, y);
-                    ASSERT_TRUE(c == White || c == f().StarImage.pixel(1, 0)) << std::hex << c;
+                    ASSERT_EQ(c, White) << std::hex << c;
                 }
     }
     EXPECT_GT(sparkFrames, 60);
@@ -57,11 +57,9 @@ TEST_F(Light, SparksFlyOutFromTheStarAndComeBack) {
         Step();
         EXPECT_EQ(Differences(Screen(), f().BackBuffer, cx - LightCenter, cy - LightCenter), 0) << step;
     }
-    Step();  // radius 2 straight down: a cross centred on (cx + 1, cy + 3), white where its arms cross
-    const plat::Color arm = f().StarImage.pixel(1, 0);
-    EXPECT_EQ(Screen().pixel(cx + 1, cy + 3), White);
-    for (const auto& [dx, dy] : {std::pair{1, 2}, {1, 4}, {0, 3}, {2, 3}})
-        EXPECT_EQ(Screen().pixel(cx + dx, cy + dy), arm) << dx << "," << dy;
+    Step();  // radius 2 straight down: a white cross centred on (cx + 1, cy + 3)
+    for (const auto& [dx, dy] : {std::pair{1, 3}, {1, 2}, {1, 4}, {0, 3}, {2, 3}})
+        EXPECT_EQ(Screen().pixel(cx + dx, cy + dy), White) << dx << "," << dy;
     EXPECT_EQ(Differences(Screen(), f().BackBuffer, cx - LightCenter, cy - LightCenter), 5);
     while (f().Light.sparks()[0].Age < f().Light.sparks()[0].CrossAge) Step();
     // A dot from now on.

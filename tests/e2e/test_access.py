@@ -29,7 +29,8 @@ AT_START = [
 ]
 
 
-class AccessibleTreeTest(DesktopTest):
+class Heard:
+    """The program started on a bus of accessibility, with what a screen reader hears of it."""
 
     def start(self):
         session = self.new_session()
@@ -45,6 +46,9 @@ class AccessibleTreeTest(DesktopTest):
     def named(self, env, name):
         objects = accessible.tree(env) or []
         return next((o for o in objects if o["name"] == name), None)
+
+
+class AccessibleTreeTest(Heard, DesktopTest):
 
     def cards_said(self, number):
         """The announcements of the card, as heard."""
@@ -262,26 +266,15 @@ class KeyboardTest(KeyboardHands, DesktopTest):
         return None
 
 
-class ToldTest(KeyboardHands, DesktopTest):
+class ToldTest(KeyboardHands, Heard, DesktopTest):
     """What a screen reader hears while the keyboard plays: the control with the keyboard after
     a menu, each change once, the controls that come with the gallery."""
-
-    def start(self):
-        session = self.new_session()
-        fate_zero_today(session)
-        session.start_accessibility()
-        proc, wid = self.start_program(session, first_frame=True)
-        env = session.env()
-        self.assertTrue(desktop.wait_for(lambda: accessible.tree(env), 20), "not on the bus")
-        self.listener = accessible.Listener(env, ["object:state-changed", "object:children-changed"])
-        self.addCleanup(self.listener.close)
-        return proc, wid, env
 
     def said(self, text):
         return [a for a in self.listener.announcements() if a == text]
 
     def test_after_the_menu_the_control_with_the_keyboard_is_told_and_alone_focused(self):
-        proc, wid, env = self.start()
+        _, proc, wid, env = self.start()
         self.tab_to(wid, RANDOM_RECT)
         shown = len(self.windows_of(proc))
         self.key("shift+F10")
@@ -325,7 +318,7 @@ class ToldTest(KeyboardHands, DesktopTest):
 
     def test_space_held_on_the_illustrators_button_shows_the_words_and_says_them_once(self):
         import xgrab
-        proc, wid, env = self.start()
+        _, proc, wid, env = self.start()
         self.tab_to(wid, CREATOR_RECT)
         x, y, w, h = CREATOR_LABEL
 

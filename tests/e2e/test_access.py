@@ -276,6 +276,9 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
     def test_after_the_menu_the_control_with_the_keyboard_is_told_and_alone_focused(self):
         _, proc, wid, env = self.start()
         self.tab_to(wid, RANDOM_RECT)
+        # Each Tab tells the control it reached, not the one it left.
+        self.assertTrue(desktop.wait_for(lambda: [f["name"] for f in self.listener.focused()][-1:] == ["ランダム"], 5),
+                        [f["name"] for f in self.listener.focused()])
         shown = len(self.windows_of(proc))
         self.key("shift+F10")
         self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")

@@ -107,7 +107,8 @@ TEST_F(Reach, TheHeartsLevelIsSaidWhenItChangesStep) {
 }
 
 TEST_F(Reach, TheWindowsDescriptionSaysTheCardShownFromTheStart) {
-    EXPECT_EQ(Utf8(fakes.window.description), "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    const std::string title = Utf8(f().CardLine(0, TitleLine));
+    EXPECT_EQ(Utf8(fakes.window.description), title.empty() ? "No.0" : "No.0 " + title);
     f().ShowCardInfo(4);  // not met: its title is "？？？", which a screen reader would say as nothing
     EXPECT_EQ(Utf8(fakes.window.description), "No.4 まだ出会っていないカード");
     EXPECT_EQ(Utf8(f().LabelNo.accessibleName()), "No.4");

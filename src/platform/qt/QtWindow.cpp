@@ -264,7 +264,12 @@ void QtWindow::describe(const std::string& text) {
 
 void QtWindow::takeFocus() { setFocus(Qt::TabFocusReason); }
 
-void QtWindow::focusChanged() { announceFocus(*this); }
+// Told from inside the handler that moved the keyboard: the controls are described first, or the
+// focus would be told of the control it left.
+void QtWindow::focusChanged() {
+    describeControls();
+    announceFocus(*this);
+}
 
 void QtWindow::showMenu() {
     link_.run([this] { if (onNavigationKey) onNavigationKey(VK_F1 + 9, ssShift); });

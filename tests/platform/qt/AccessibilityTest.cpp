@@ -185,11 +185,13 @@ TEST_F(Accessibility, OnlyTheDrawnControlWithTheKeyboardReportsTheFocusAndHearsO
     QApplication::processEvents();
     QAccessibleInterface* f = frame();
     ASSERT_TRUE(f->state().focused);
-    controls[0].focused = true;
-    HandlerRan();
-    events.clear();
-    window->focusChanged();
     QAccessibleInterface* random = named(QStringLiteral("ランダム"));
+    events.clear();
+    // The form moves the keyboard and tells it inside one handler.
+    link.run([this] {
+        controls[0].focused = true;
+        window->focusChanged();
+    });
     EXPECT_TRUE(random->state().focused);
     EXPECT_FALSE(f->state().focused) << "the frame and the button both report the focus";
     EXPECT_EQ(f->focusChild(), random);

@@ -282,6 +282,10 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
         shown = len(self.windows_of(proc))
         self.key("shift+F10")
         self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
+        # Opened from the keyboard, the menu is on its first item that acts, and says so.
+        self.assertTrue(desktop.wait_for(lambda: [f["name"] for f in self.listener.focused()][-1:]
+                                         == ["常に一番上に配置する"], 5),
+                        [f["name"] for f in self.listener.focused()])
         heard = len(self.listener.heard)
         self.key("Escape")
         self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) == shown, 5), "the menu stayed")

@@ -91,6 +91,23 @@ TEST_F(Reach, TheGalleryAndTheHiddenPictureAreSaidOnceAsTheyChangeAndNothingAtRe
     EXPECT_FALSE(Named("隠し絵")->checked);
 }
 
+TEST_F(Reach, TheWallpaperMadeAndTheWindowMinimisedForThePageAreSaid) {
+    SeeAll();
+    Said();
+    f().WallMakeClick.click();
+    EXPECT_EQ(Said(), std::vector<std::string>{"壁紙を作成しました"});
+    fakes.wallpaper.works = false;  // refused: the message box says so, nothing else
+    f().WallMakeClick.click();
+    EXPECT_TRUE(Said().empty());
+
+    f().MStayOnTop.click();
+    Said();
+    ClickButton(HomePageButton);
+    StepUntilIdle();
+    EXPECT_EQ(fakes.window.minimized, 1);
+    EXPECT_EQ(Said(), std::vector<std::string>{"ホームページを開くため最小化しました"});
+}
+
 TEST_F(Reach, TheHeartsLevelIsSaidWhenItChangesStep) {
     Said();
     Type("abc");

@@ -30,10 +30,13 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
         const plat::DrawnControl& c = controls[*focused];
         if (c.available && c.rect == plat::Rect{ButtonTable[CreatorButton].X, ButtonTable[CreatorButton].Y,
                                                 ButtonTable[CreatorButton].Width, ButtonTable[CreatorButton].Height}) {
-            // Held until the key is let go, as with the mouse; the words are said once.
+            // Held until the key is let go, as with the mouse; the words are said once, however
+            // often the held key repeats.
             const int x = c.rect.x + c.rect.w / 2, y = c.rect.y + c.rect.h / 2;
+            const bool idle = AnimStep == StepIdle;
             FormMouseDown(nullptr, plat::MouseButton::Left, 0, x, y);
-            if (AnimStep == StepCreatorHeld) p_.window.announce(LabelCreator.caption() + "\n" + LabelKaisetu.caption());
+            if (idle && AnimStep == StepCreatorHeld)
+                p_.window.announce(LabelCreator.caption() + "\n" + LabelKaisetu.caption());
             DrawKeyFocus();
         } else {
             PressControl(*focused);

@@ -72,7 +72,8 @@ TEST_F(DrawnControls, TheGalleryShowsItsCellsWithTheNamesOfTheCardsMet) {
         if (Utf8(c.name).starts_with("No.")) cells.push_back(Utf8(c.name));
     // Named as the card's face shows its number; the cards not met say so.
     ASSERT_EQ(cells.size(), 10u);
-    EXPECT_EQ(cells[0], "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    const std::string title0 = Utf8(f().CardLine(0, TitleLine));
+    EXPECT_EQ(cells[0], title0.empty() ? "No.0" : "No.0 " + title0);
     EXPECT_EQ(cells[3], "No.3 " + Utf8(f().CardLine(3, TitleLine)));
     EXPECT_EQ(cells[4], "No.4 まだ出会っていないカード");
     EXPECT_EQ(Named("No.4 まだ出会っていないカード")->rect, (plat::Rect{458 + 4 * 48, 63, 46, 68}));

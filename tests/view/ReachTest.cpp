@@ -91,6 +91,23 @@ TEST_F(Reach, TheGalleryAndTheHiddenPictureAreSaidOnceAsTheyChangeAndNothingAtRe
     EXPECT_FALSE(Named("隠し絵")->checked);
 }
 
+TEST_F(Reach, TheWallpaperMadeAndTheWindowMinimisedForThePageAreSaid) {
+    SeeAll();
+    Said();
+    f().WallMakeClick.click();
+    EXPECT_EQ(Said(), std::vector<std::string>{"壁紙を作成しました"});
+    fakes.wallpaper.works = false;  // refused: the message box says so, nothing else
+    f().WallMakeClick.click();
+    EXPECT_TRUE(Said().empty());
+
+    f().MStayOnTop.click();
+    Said();
+    ClickButton(HomePageButton);
+    StepUntilIdle();
+    EXPECT_EQ(fakes.window.minimized, 1);
+    EXPECT_EQ(Said(), std::vector<std::string>{"ホームページを開くため最小化しました"});
+}
+
 TEST_F(Reach, TheHeartsLevelIsSaidWhenItChangesStep) {
     Said();
     Type("abc");
@@ -107,7 +124,8 @@ TEST_F(Reach, TheHeartsLevelIsSaidWhenItChangesStep) {
 }
 
 TEST_F(Reach, TheWindowsDescriptionSaysTheCardShownFromTheStart) {
-    EXPECT_EQ(Utf8(fakes.window.description), "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    const std::string title = Utf8(f().CardLine(0, TitleLine));
+    EXPECT_EQ(Utf8(fakes.window.description), title.empty() ? "No.0" : "No.0 " + title);
     f().ShowCardInfo(4);  // not met: its title is "？？？", which a screen reader would say as nothing
     EXPECT_EQ(Utf8(fakes.window.description), "No.4 まだ出会っていないカード");
     EXPECT_EQ(Utf8(f().LabelNo.accessibleName()), "No.4");
@@ -123,7 +141,10 @@ TEST_F(Reach, SpaceHeldOnTheIllustratorsButtonHoldsItAsTheMouseDoes) {
     const std::vector<std::string> said = Said();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], Utf8(f().LabelCreator.caption()) + "\n" + Utf8(f().LabelKaisetu.caption()));
-    for (int i = 0; i < 40; ++i) Step();
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        Key(plat::VK_SPACE);  // the key repeats while held
+    }
     EXPECT_TRUE(f().LabelCreator.visible());
     EXPECT_TRUE(Said().empty());
     KeyUp(plat::VK_SPACE);
@@ -239,8 +260,10 @@ TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
     for (const TKeyFocus::Run& r : edge) bottom = std::max(bottom, r.y);
     EXPECT_EQ(bottom, WindowH - 1);
     for (const TKeyFocus::Run& r : edge)
-        if (r.y >= WindowH - TKeyFocus::MarkWidth && r.x <= creator.x + creator.w / 2 && r.x + r.w > creator.x + creator.w / 2)
+        if (r.y >= WindowH - TKeyFocus::MarkWidth && r.x <= creator.x + creator.w / 2 &&
+            r.x + r.w > creator.x + creator.w / 2) {
             EXPECT_EQ(r.light, r.y == WindowH - 2 || r.y == WindowH - 3) << r.y;
+        }
 }
 
 TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {

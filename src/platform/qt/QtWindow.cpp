@@ -46,6 +46,7 @@ bool movesSmearCutOuts() {
 }
 
 constexpr int RemapDelay = 150;  // ms
+constexpr int ReleaseSettle = 60;  // ms: longer than the gap between a repeat's release and press
 
 }  // namespace
 
@@ -69,6 +70,11 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
     link_.afterRun = [this] { describeControls(); };
+    release_.setSingleShot(true);
+    release_.setInterval(ReleaseSettle);
+    connect(&release_, &QTimer::timeout, this, [this] {
+        link_.run([this] { if (onNavigationKeyUp) onNavigationKeyUp(released_); });
+    });
 }
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
@@ -258,7 +264,12 @@ void QtWindow::describe(const std::string& text) {
 
 void QtWindow::takeFocus() { setFocus(Qt::TabFocusReason); }
 
-void QtWindow::focusChanged() { announceFocus(*this); }
+// Told from inside the handler that moved the keyboard: the controls are described first, or the
+// focus would be told of the control it left.
+void QtWindow::focusChanged() {
+    describeControls();
+    announceFocus(*this);
+}
 
 void QtWindow::showMenu() {
     link_.run([this] { if (onNavigationKey) onNavigationKey(VK_F1 + 9, ssShift); });
@@ -308,7 +319,12 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
 bool QtWindow::previewKey(const QKeyEvent& e) {
     const int vk = virtualKey(e.key(), e.modifiers());
     // A held key presses a drawn control once.
-    if (e.isAutoRepeat() && vk == VK_SPACE && QApplication::focusWidget() == this) return true;
+    const bool onWindow = QApplication::focusWidget() == this;
+    if (release_.isActive() && released_ == vk) {
+        release_.stop();
+        if (onWindow) return true;
+    }
+    if (e.isAutoRepeat() && vk == VK_SPACE && onWindow) return true;
     const ShiftState shift = shiftState(e.modifiers(), QGuiApplication::mouseButtons());
     bool taken = false;
     link_.run([&] { taken = onNavigationKey && onNavigationKey(vk, shift); });
@@ -325,8 +341,12 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
 
 void QtWindow::releaseKey(const QKeyEvent& e) {
     if (e.isAutoRepeat()) return;
-    const int vk = virtualKey(e.key(), e.modifiers());
-    link_.run([&] { if (onNavigationKeyUp) onNavigationKeyUp(vk); });
+    if (release_.isActive()) {
+        release_.stop();
+        link_.run([this] { if (onNavigationKeyUp) onNavigationKeyUp(released_); });
+    }
+    released_ = virtualKey(e.key(), e.modifiers());
+    release_.start();
 }
 
 void QtWindow::keyReleaseEvent(QKeyEvent* e) {

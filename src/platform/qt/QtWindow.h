@@ -105,6 +105,10 @@ private:
     QString description_;
     mutable std::vector<DrawnControl> controls_;
     mutable bool described_ = false;  // something asked for the controls
+    // A key let go, told only once no repeat of it follows at once (a held key repeats as a
+    // release and a press, which the toolkit does not always mark).
+    QTimer release_;
+    int released_ = 0;
     QTimer activation_;  // after a raise: looks whether the window manager made the window active
     int looks_ = 0;
     bool urgent_ = false;

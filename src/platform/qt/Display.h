@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <QAbstractNativeEventFilter>
 #include <QPoint>
+#include <QRegion>
 
 class QWidget;
 
@@ -19,9 +21,6 @@ void widenXConnection();
 // The name the X window manager gives itself (_NET_WM_NAME of its check window); empty when
 // none does. Needs Qt's X connection.
 std::string windowManagerName();
-
-// Whether the X server is Xwayland, the X server of a Wayland desktop.
-bool onXwayland();
 
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
@@ -43,6 +42,30 @@ void setUrgent(QWidget& window, bool on);
 // Where the X server has the window on the screen now: a window manager may tell the program
 // of a move of its own only later. Empty off X11 and while the window is hidden.
 std::optional<QPoint> placeOnScreen(QWidget& window);
+
+// Whether a compositing manager runs on the X screen (_NET_WM_CM_S<screen> has an owner): the
+// desktop then shows through a window's transparent pixels. False off X11.
+bool compositingManagerRuns();
+
+// The window's X shapes, in the widget's pixels: where it takes presses, and where it shows
+// (empty: everywhere).
+void setInputShape(QWidget& window, const QRegion& region);
+void setBoundingShape(QWidget& window, const QRegion& region);
+
+// Calls `changed` with compositingManagerRuns() each time a compositing manager starts or ends.
+class CompositingWatch : public QAbstractNativeEventFilter {
+public:
+    explicit CompositingWatch(std::function<void(bool)> changed);
+    ~CompositingWatch() override;
+    CompositingWatch(const CompositingWatch&) = delete;
+    CompositingWatch& operator=(const CompositingWatch&) = delete;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    std::function<void(bool)> changed_;
+    std::uint32_t selection_ = 0;
+    std::uint8_t notifyEvent_ = 0;  // 0: no XFixes, nothing watched
+};
 
 // True when the display the program runs on has gone.
 bool displayLost();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <QRegion>
@@ -16,13 +17,20 @@ class QPainter;
 
 namespace plat::qt {
 
+class CompositingWatch;
+
 // The form's frameless top-level window; it hands its paints, mouse events, keys and close
 // to the window's handlers. Qt's backing store is the window's one picture: a drawing goes
 // straight into it and is shown when the running handler is done.
+// Where a compositing manager runs, the window is see-through: a 32-bit picture whose parts
+// outside the outline stay transparent, and an input shape so that presses there go to what is
+// behind. Elsewhere the outline is the X window's bounding shape.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
     explicit QtWindow(FormLink& link);
+    QtWindow(FormLink& link, bool seeThrough);
+    ~QtWindow() override;
 
     void setClientSize(int width, int height) override;
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect) override;
@@ -34,6 +42,7 @@ public:
     void setRegion(const std::vector<Rect>& rects) override;
     void setStayOnTop(bool on) override;
     bool stayOnTop() const override { return stayOnTop_; }
+    bool seeThrough() const { return seeThrough_; }
     void announce(const std::string& text) override;
     void takeFocus() override;
     void focusChanged() override;
@@ -79,9 +88,15 @@ private:
     // True when the form took the key.
     bool previewKey(const QKeyEvent& e);
     void lookAtActivation();
-    void remapAfterMove();
+    // What of `r` the form's pictures may cover: all of it, or on a see-through window the outline.
+    QRegion shown(const QRegion& r) const;
+    void applyOutline();
 
     FormLink& link_;
+    const bool seeThrough_;
+    QRegion outline_;
+    bool composited_ = false;  // a compositing manager shows the see-through window now
+    std::unique_ptr<CompositingWatch> compositing_;
     std::optional<Drawing> drawing_;
     QPainter* systemPainter_ = nullptr;
     QRegion exposed_;
@@ -90,8 +105,6 @@ private:
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
     bool positioned_ = false;
-    QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
-    bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;
     QString announcement_;
     QTimer activation_;  // after a raise: looks whether the window manager made the window active

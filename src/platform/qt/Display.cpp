@@ -6,15 +6,11 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <sys/socket.h>
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
 #include <QWidget>
@@ -62,28 +58,6 @@ xcb_atom_t compositingSelection(xcb_connection_t* c) {
     if (const char* name = std::getenv("DISPLAY"); name && xcb_parse_display(name, &host, &display, &screen))
         std::free(host);
     return atom(c, ("_NET_WM_CM_S" + std::to_string(screen)).c_str());
-}
-
-xcb_window_t defaultRoot(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-
-void setShape(QWidget& window, xcb_shape_kind_t kind, const QRegion& region) {
-    xcb_connection_t* c = qtConnection();
-    if (!c || !window.windowHandle()) return;
-    const auto w = xcb_window_t(window.winId());
-    if (region.isEmpty()) {
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, w, 0, 0, XCB_PIXMAP_NONE);
-    } else {
-        const qreal ratio = window.devicePixelRatioF();
-        std::vector<xcb_rectangle_t> rects;
-        for (const QRect& r : region) {
-            const QRect d(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
-                          QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
-            rects.push_back({std::int16_t(d.x()), std::int16_t(d.y()), std::uint16_t(d.width()), std::uint16_t(d.height())});
-        }
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
-                             std::uint32_t(rects.size()), rects.data());
-    }
-    xcb_flush(c);
 }
 
 std::function<void()>& lastBeforeExit() {
@@ -233,39 +207,6 @@ bool compositingManagerRuns() {
     const auto owner =
         reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositingSelection(c)), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-void setInputShape(QWidget& window, const QRegion& region) { setShape(window, XCB_SHAPE_SK_INPUT, region); }
-
-void setBoundingShape(QWidget& window, const QRegion& region) { setShape(window, XCB_SHAPE_SK_BOUNDING, region); }
-
-CompositingWatch::CompositingWatch(std::function<void(bool)> changed) : changed_(std::move(changed)) {
-    xcb_connection_t* c = qtConnection();
-    if (!c) return;
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present) return;
-    reply(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
-    selection_ = compositingSelection(c);
-    xcb_xfixes_select_selection_input(c, defaultRoot(c), selection_,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(c);
-    notifyEvent_ = std::uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-CompositingWatch::~CompositingWatch() {
-    if (notifyEvent_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
-}
-
-bool CompositingWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (!notifyEvent_ || type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) != notifyEvent_) return false;
-    if (reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event)->selection == selection_)
-        changed_(compositingManagerRuns());
-    return false;
 }
 
 bool displayLost() {

@@ -4,9 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <QAbstractNativeEventFilter>
 #include <QPoint>
-#include <QRegion>
 
 class QWidget;
 
@@ -46,26 +44,6 @@ std::optional<QPoint> placeOnScreen(QWidget& window);
 // Whether a compositing manager runs on the X screen (_NET_WM_CM_S<screen> has an owner): the
 // desktop then shows through a window's transparent pixels. False off X11.
 bool compositingManagerRuns();
-
-// The window's X shapes, in the widget's pixels: where it takes presses, and where it shows
-// (empty: everywhere).
-void setInputShape(QWidget& window, const QRegion& region);
-void setBoundingShape(QWidget& window, const QRegion& region);
-
-// Calls `changed` with compositingManagerRuns() each time a compositing manager starts or ends.
-class CompositingWatch : public QAbstractNativeEventFilter {
-public:
-    explicit CompositingWatch(std::function<void(bool)> changed);
-    ~CompositingWatch() override;
-    CompositingWatch(const CompositingWatch&) = delete;
-    CompositingWatch& operator=(const CompositingWatch&) = delete;
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-
-private:
-    std::function<void(bool)> changed_;
-    std::uint32_t selection_ = 0;
-    std::uint8_t notifyEvent_ = 0;  // 0: no XFixes, nothing watched
-};
 
 // True when the display the program runs on has gone.
 bool displayLost();

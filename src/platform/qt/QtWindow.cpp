@@ -43,17 +43,11 @@ bool movesIgnored() {
 QtWindow::QtWindow(FormLink& link) : QtWindow(link, compositingManagerRuns()) {}
 
 QtWindow::QtWindow(FormLink& link, bool seeThrough) : link_(link), seeThrough_(seeThrough) {
-    // KWin on Wayland shows a shaped window's old picture in its cut-outs after a move; a
-    // compositor draws transparent pixels anew with every frame. The visual is chosen once:
-    // another one would take a new X window.
-    if (seeThrough_) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        composited_ = true;
-        compositing_ = std::make_unique<CompositingWatch>([this](bool running) {
-            composited_ = running;
-            applyOutline();
-        });
-    }
+    // KWin on Wayland shows a shaped 24-bit window's old picture in its cut-outs after a move,
+    // not a 32-bit one's; weston shows no shapes at all, only transparency. The visual is chosen
+    // once (another would take a new X window): shaped too, the window shows right when the
+    // compositor ends or another starts.
+    if (seeThrough_) setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
     setWindowIconText(QStringLiteral("Velmoracle"));
@@ -67,8 +61,6 @@ QtWindow::QtWindow(FormLink& link, bool seeThrough) : link_(link), seeThrough_(s
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
 }
-
-QtWindow::~QtWindow() = default;
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
 
@@ -188,20 +180,13 @@ void QtWindow::close() {
 void QtWindow::setRegion(const std::vector<Rect>& rects) {
     QRegion region;
     for (const Rect& r : rects) region += QRect(r.x, r.y, r.w, r.h);
-    if (!seeThrough_) return setMask(region);
-    if (region == outline_) return applyOutline();
+    setMask(region);
+    if (!seeThrough_ || region == outline_) return;
     outline_ = region;
-    applyOutline();
     update();  // pixels of the old outline are made transparent
 }
 
 QRegion QtWindow::shown(const QRegion& r) const { return seeThrough_ && !outline_.isEmpty() ? r & outline_ : r; }
-
-void QtWindow::applyOutline() {
-    setInputShape(*this, outline_);
-    // Without a compositor the X server shows transparent pixels black: the outline clips them.
-    setBoundingShape(*this, composited_ ? QRegion() : outline_);
-}
 
 void QtWindow::setStayOnTop(bool on) {
     stayOnTop_ = on;

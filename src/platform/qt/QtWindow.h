@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include <QRegion>
@@ -17,20 +16,16 @@ class QPainter;
 
 namespace plat::qt {
 
-class CompositingWatch;
-
 // The form's frameless top-level window; it hands its paints, mouse events, keys and close
 // to the window's handlers. Qt's backing store is the window's one picture: a drawing goes
 // straight into it and is shown when the running handler is done.
-// Where a compositing manager runs, the window is see-through: a 32-bit picture whose parts
-// outside the outline stay transparent, and an input shape so that presses there go to what is
-// behind. Elsewhere the outline is the X window's bounding shape.
+// The outline is the X window's shape. Where a compositing manager runs, the window is also
+// see-through: a 32-bit picture whose parts outside the outline stay transparent.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
     explicit QtWindow(FormLink& link);
     QtWindow(FormLink& link, bool seeThrough);
-    ~QtWindow() override;
 
     void setClientSize(int width, int height) override;
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect) override;
@@ -90,13 +85,10 @@ private:
     void lookAtActivation();
     // What of `r` the form's pictures may cover: all of it, or on a see-through window the outline.
     QRegion shown(const QRegion& r) const;
-    void applyOutline();
 
     FormLink& link_;
     const bool seeThrough_;
     QRegion outline_;
-    bool composited_ = false;  // a compositing manager shows the see-through window now
-    std::unique_ptr<CompositingWatch> compositing_;
     std::optional<Drawing> drawing_;
     QPainter* systemPainter_ = nullptr;
     QRegion exposed_;

@@ -31,6 +31,7 @@ void TQuorixFM::MakeWallpaper() {
     }
     p_.wallpaper.setWallpaper(path, [this, path](bool set) {
         SetPenCursor();
-        if (!set) p_.messages.show("壁紙を設定できませんでした。\n" + path);
+        if (set) AnnounceChange("壁紙を作成しました");
+        else p_.messages.show("壁紙を設定できませんでした。\n" + path);
     });
 }

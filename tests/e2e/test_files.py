@@ -198,7 +198,7 @@ class HostileFolderTest(FilesTest):
         give(session.settings_file)
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
-        self.assertNotEqual(self.desktop.geometry(wid)[:2], (90, 60), "the settings were read through the link")
+        self.assertNotEqual(self.desktop.still_geometry(wid)[:2], (90, 60), "the settings were read through the link")
         os.kill(proc.pid, signal.SIGTERM)
         self.answer(self.wait_box(wid, "settings-foreign-link-at-exit"))
         self.assertEnds(proc, 0)

@@ -81,8 +81,7 @@ bool DesktopProgram::handedOver() {
     return false;
 }
 
-int DesktopProgram::run(const Components& form, const std::function<void()>& create,
-                        const std::function<void()>& place) {
+int DesktopProgram::run(const Components& form, const std::function<void()>& create) {
     // The window's texts are laid out from here on.
     faces_.wait();
     TimerPeer timer(form.timer, link_, clock_);
@@ -98,7 +97,6 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     faces_.watch(window_);
     faces_.watch(menu.widget());
 
-    if (!window_.positioned()) place();
     link_.start();
     window_.show();
     // The sound library loads once the window is on its way: the dynamic loader takes one

@@ -46,9 +46,9 @@ public:
         Label& creator;
         PopupMenu& menu;
     };
-    // Attaches the peers, lets `create` draw the form's first picture, shows the window (after
-    // `place` when no saved place was taken) and runs until it closes; the status to end with.
-    int run(const Components& form, const std::function<void()>& create, const std::function<void()>& place);
+    // Attaches the peers, lets `create` place the window and draw the form's first picture, shows
+    // the window and runs until it closes; the status to end with.
+    int run(const Components& form, const std::function<void()>& create);
 
 private:
     // Qt's application with the fonts and language every text of the program is set in.

@@ -39,7 +39,7 @@ void setUrgent(QWidget& window, bool on);
 
 // Where the X server has the window on the screen now: a window manager may tell the program
 // of a move of its own only later. Empty off X11 and while the window is hidden.
-std::optional<QPoint> placeOnScreen(QWidget& window);
+std::optional<QPoint> placeOnScreen(const QWidget& window);
 
 // Whether a compositing manager runs on the X screen (_NET_WM_CM_S<screen> has an owner): the
 // desktop then shows through a window's transparent pixels. False off X11.

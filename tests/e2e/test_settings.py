@@ -44,11 +44,9 @@ class ShapeTest(DesktopTest):
     def shape(self, wid):
         """Where the window shows and takes presses: inside both its bounding shape and its input
         shape."""
-        inside = numpy.ones(desktop.WINDOW_SIZE[::-1], dtype=bool)
-        for kind in ("bounding", "input"):
-            inside &= xshape.pixel_set(xshape.bounding_rectangles(self.desktop.display, wid, kind),
-                                       *desktop.WINDOW_SIZE)
-        return inside
+        bounding, input_ = (xshape.pixel_set(xshape.bounding_rectangles(self.desktop.display, wid, kind),
+                                             *desktop.WINDOW_SIZE) for kind in ("bounding", "input"))
+        return bounding & input_
 
     def depth(self, wid):
         return int(self.desktop.run(["xwininfo", "-id", str(wid)]).stdout.split("Depth:")[1].split()[0])

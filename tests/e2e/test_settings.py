@@ -77,14 +77,13 @@ class ShapeTest(DesktopTest):
         typed = desktop.wait_for(lambda: self.desktop.windows("^typist$"), desktop.START_BOUND)
         self.assertTrue(typed, "the typist's window did not show")
         twid = typed[0]
-        before = self.client_rect(twid)
+        before = desktop.still(lambda: self.client_rect(twid))
         self.desktop.run(["xdotool", "windowmove", str(twid), "400", "100"])
-        self.assertTrue(desktop.wait_for(lambda: self.client_rect(twid) != before, 5), before)
-        tx, ty, tw, th = self.client_rect(twid)
+        tx, ty, tw, th = desktop.still(lambda: self.client_rect(twid), ready=lambda rect: rect != before)
         # The window opens over the typist, its notch on the typist's middle.
         session.write_settings(dict(OPTIONS, Left=str(tx + tw // 2 - CUT_OUT[0]), Top=str(ty + th // 2 - CUT_OUT[1])))
         proc, wid = self.start_program(session, first_frame=True)
-        x, y, _, _ = self.desktop.geometry(wid)
+        x, y, _, _ = self.desktop.still_geometry(wid)
         points = [(x + px, y + py) for px, py in (BESIDE_IT, CUT_OUT)]
         for px, py in points:
             self.assertTrue(tx <= px < tx + tw and ty <= py < ty + th, (points, (tx, ty, tw, th)))

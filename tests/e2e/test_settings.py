@@ -243,7 +243,9 @@ class RestartTest(DesktopTest):
 class UnwritableFolderTest(DesktopTest):
     """The program run as a user who may not write its folder (the tests run as root)."""
 
-    def test_one_message_at_exit_and_the_old_file_left_as_it_was(self):
+    def test_one_message_at_a_close_and_the_old_file_left_as_it_was(self):
+        # A close by the user shows why the save failed and waits for the answer; an end asked
+        # for by a signal waits for no one (test_ending.py).
         user = pwd.getpwnam("nobody")
         session = self.new_session()
         for d in (session.home, session.runtime):
@@ -258,7 +260,8 @@ class UnwritableFolderTest(DesktopTest):
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
         proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
-        os.kill(proc.pid, signal.SIGTERM)
+        close = ["wmctrl", "-i", "-c", "0x%x" % wid]
+        self.desktop.run(close)
 
         boxes = set()
 
@@ -266,10 +269,9 @@ class UnwritableFolderTest(DesktopTest):
             for box in set(self.desktop.windows()) - {wid} - boxes:
                 boxes.add(box)
                 if len(boxes) == 1:
-                    # Further ends while the message is up start no second shutdown: a second
-                    # box would have no state to wait for, so a while goes by for it to show.
-                    os.kill(proc.pid, signal.SIGTERM)
-                    os.kill(proc.pid, signal.SIGHUP)
+                    # A further close while the message is up starts no second shutdown: a
+                    # second box would have no state to wait for, so a while goes by for it.
+                    self.desktop.run(close)
                     time.sleep(0.5)
                 self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
             return proc.poll() is not None

@@ -46,7 +46,7 @@ QtWindow::QtWindow(FormLink& link, bool seeThrough) : link_(link), seeThrough_(s
     // KWin on Wayland shows a shaped 24-bit window's old picture in its cut-outs after a move,
     // not a 32-bit one's; weston shows no shapes at all, only transparency. The visual is chosen
     // once (another would take a new X window): shaped too, the window shows right when the
-    // compositor ends or another starts.
+    // compositor ends, and one that starts later shows it as it shows any shaped window.
     if (seeThrough_) setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));

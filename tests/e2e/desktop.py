@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-TOOLS = ("Xvfb", "openbox", "mutter", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
+TOOLS = ("Xvfb", "openbox", "mutter", "xfwm4", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
          "pulseaudio", "pactl", "parec",
          "xsetroot", "import", "setpriv", "xclip")
 CONVERT = "/usr/bin/convert"
@@ -146,11 +146,13 @@ def end_group(pgid, timeout=5):
 
 
 class Desktop:
-    """Xvfb on the first free display number, managed by a window manager: openbox, or
-    GNOME's mutter (its X11 mode, on a session bus of its own). VELMORACLE_WM chooses when the
-    caller does not."""
+    """Xvfb on the first free display number, managed by a window manager: openbox, GNOME's
+    mutter (its X11 mode, on a session bus of its own) or Xfce's xfwm4 with its compositor (on a
+    bus of its own too). VELMORACLE_WM chooses when the caller does not."""
 
-    WINDOW_MANAGERS = ("openbox", "mutter")
+    WINDOW_MANAGERS = ("openbox", "mutter", "xfwm4")
+    # The window managers that composite: the window is see-through under them, shaped elsewhere.
+    COMPOSITING = ("mutter", "xfwm4")
 
     def __init__(self, width=1024, height=768, wm=None):
         self.size = (width, height)
@@ -163,6 +165,8 @@ class Desktop:
     def wm_command(self):
         if self.wm_name == "mutter":
             return ["dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"]
+        if self.wm_name == "xfwm4":
+            return ["dbus-run-session", "--", "xfwm4", "--compositor=on", "--sm-client-disable"]
         return ["openbox"]
 
     def start(self, xvfb_args=()):
@@ -437,6 +441,9 @@ class Session:
 
 
 PROGRAM = os.environ.get("VELMORACLE_PROGRAM", "")
+# A window another program keeps (tests/e2e/typist).
+TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
+    os.path.dirname(os.path.abspath(PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RESOURCES = os.path.join(SOURCE_DIR, "resources")
 # Where the first screenshot is kept for a person to look at.

@@ -179,7 +179,7 @@ class Desktop:
             self.stop()
             raise RuntimeError("X server does not answer")
         # A window manager has been seen to end at once on a busy machine, now and then: start
-        # it again.
+        # it again. (The server keeps running through every client's goodbye: -noreset.)
         log = tempfile.TemporaryFile()
         env = self.env()
         # mutter must not look for the tests' own session bus or an accessibility bus.
@@ -198,7 +198,8 @@ class Desktop:
         said = log.read().decode(errors="replace")
         log.close()
         self.stop()
-        raise RuntimeError("%s did not start: %s" % (self.wm_name, said))
+        raise RuntimeError("%s did not start on %s (Xvfb %s): %s" % (
+            self.wm_name, self.display, "running" if self.xvfb.poll() is None else "ended", said))
 
     def start_xvfb(self, xvfb_args):
         """Xvfb and its display number: the first free one from VELMORACLE_DISPLAY_BASE up, or
@@ -207,7 +208,9 @@ class Desktop:
         for display in [None] if base is None else [":%d" % n for n in range(int(base), int(base) + 100)]:
             read_fd, write_fd = os.pipe()
             xvfb = subprocess.Popen(
-                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp",
+                # Without -noreset the server resets when its last client leaves (xdpyinfo, xprop
+                # before the window manager is there) and turns away whoever connects meanwhile.
+                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset",
                  "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_fd)

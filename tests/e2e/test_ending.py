@@ -12,7 +12,6 @@ import pwd
 import random
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import time
@@ -205,7 +204,7 @@ class EndingTest(HelperTest):
         bin_ = os.path.join(theirs, "bin")
         os.mkdir(bin_, 0o755)
         give(bin_)
-        settings = self.program_in(session, bin_)
+        self.program_in(session, bin_)
         victim = session.path("victim")
         os.mkdir(victim, 0o700)
         victims = os.path.join(victim, SETTINGS)
@@ -222,7 +221,6 @@ class EndingTest(HelperTest):
         self.assertEqual((after.st_mode, after.st_uid, after.st_ino), (before.st_mode, before.st_uid, before.st_ino))
         self.assertEqual(os.listdir(victim), [SETTINGS])
         self.assertIn(b"MemDate=" + today(), read(os.path.join(theirs, "bin.real", SETTINGS)))
-        del settings
 
     def test_descriptors_a_limit_of_sixteen_still_saves_and_a_lower_one_says_so_before_a_window(self):
         session = self.new_session()

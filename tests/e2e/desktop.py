@@ -329,7 +329,8 @@ class Session:
         shutil.copy2(program, self.program)
         self.procs = []
         self.pulse = None
-        self.bus = None  # the session bus with the accessibility bus, when started
+        self.bus = None  # the session bus, when started
+        self.accessible = False  # whether the accessibility bus is on it
         self.services = []
         if pulse:
             self.start_pulse()
@@ -341,7 +342,7 @@ class Session:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), TMPDIR=self.tmp,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "bus" if self.bus else "no-bus"))
-        if self.bus:
+        if self.accessible:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.pop("PULSE_SERVER", None)
         return env
@@ -357,20 +358,26 @@ class Session:
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
 
-    def start_accessibility(self):
-        """A session bus of the session's own with the accessibility bus on it: the program
-        started afterwards shows its accessible tree there."""
+    def start_bus(self):
+        """A session bus of the session's own. The services it starts (dconf's writer) get the
+        session's environment, so they keep their files in the session's home."""
         address = os.path.join(self.root, "bus")
-        log = open(self.path("bus.log"), "wb")
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + address],
-                                  stdout=log, stderr=log)
+        with open(self.path("bus.log"), "ab") as log:
+            daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + address],
+                                      env=self.env(), stdout=log, stderr=log)
         self.services.append(daemon)
         if not wait_for(lambda: os.path.exists(address), 10):
             raise RuntimeError("the session bus did not start")
         self.bus = daemon
-        self.services.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                              env=self.env(), stdout=log, stderr=log))
-        log.close()
+
+    def start_accessibility(self):
+        """A session bus of the session's own with the accessibility bus on it: the program
+        started afterwards shows its accessible tree there."""
+        self.start_bus()
+        self.accessible = True
+        with open(self.path("bus.log"), "ab") as log:
+            self.services.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                                  env=self.env(), stdout=log, stderr=log))
 
     def start(self, prefix=(), env=None):
         """The program, run through prefix (for instance a change of user) if given."""

@@ -190,6 +190,7 @@ class SingleInstanceTest(DesktopTest):
         desktop.wait_for(lambda: len(self.desktop.windows()) > 1, SETTLE)
         self.assertEqual(self.desktop.windows(), [wid], "a second window, or a message")
         self.assertIsNone(proc.poll())
+        self.assertEqual(self.desktop.windows(), [wid])
 
     def test_a_stopped_first_copy_does_not_hold_up_a_second_start(self):
         session = self.new_session()

@@ -5,6 +5,7 @@ import os
 import pwd
 import signal
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -183,7 +184,9 @@ class RestartTest(DesktopTest):
 class UnwritableFolderTest(DesktopTest):
     """The program run as a user who may not write its folder (the tests run as root)."""
 
-    def test_one_reason_at_sigterm_on_standard_error_and_the_old_file_left_as_it_was(self):
+    def test_one_message_at_a_close_and_the_old_file_left_as_it_was(self):
+        # A close by the user shows why the save failed and waits for the answer; an end asked
+        # for by a signal waits for no one (test_ending.py).
         user = pwd.getpwnam("nobody")
         session = self.new_session()
         for d in (session.home, session.runtime):
@@ -198,11 +201,26 @@ class UnwritableFolderTest(DesktopTest):
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
         proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
-        # An end asked for by a signal waits for no one: the reason goes to standard error, once.
-        os.kill(proc.pid, signal.SIGTERM)
+        # The user's close: a signal's end shows no message.
+        close = ["wmctrl", "-i", "-c", hex(wid)]
+        self.desktop.run(close).check_returncode()
+
+        boxes = set()
+
+        def answer_boxes():
+            for box in set(self.desktop.windows()) - {wid} - boxes:
+                boxes.add(box)
+                if len(boxes) == 1:
+                    # Further closes while the message is up start no second shutdown: a second
+                    # box would have no state to wait for, so a while goes by for it to show.
+                    self.desktop.run(close)
+                    self.desktop.run(close)
+                    time.sleep(0.5)
+                self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
+            return proc.poll() is not None
+        desktop.wait_for(answer_boxes, 20, 0.1)
         self.assertEnds(proc, 0)
-        self.assertEqual(set(self.desktop.windows()) - {wid}, set(), "a message box at the end")
-        self.assertEqual(session.output().count("設定ファイルを書き込めませんでした"), 1, session.output())
+        self.assertEqual(len(boxes), 1, "messages shown at exit")
         with open(session.settings_file, "rb") as f:
             self.assertEqual(f.read(), before)
         self.assertEqual(sorted(os.listdir(session.bin)), ["Quorix.ini", "velmoracle"])

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* Usage = "Usage: velmoracle [--help | --version]\n";
+constexpr const char* Usage = "Usage: velmoracle [-h | --help | --version]\n";
 
 // The command line is answered before Qt is started, so it needs no display.
 std::optional<int> answerCommandLine(int argc, char** argv) {
@@ -32,8 +32,8 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
     std::fputs(Usage, stdout);
     std::fputs("A fortune-telling toy with a Japanese window: type a wish and a card\n"
                "shows your fortune for the day.\n\n"
-               "  --help     show this help and exit\n"
-               "  --version  show the version and exit\n",
+               "  -h, --help  show this help and exit\n"
+               "  --version   show the version and exit\n",
                stdout);
     return 0;
 }

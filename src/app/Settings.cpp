@@ -102,7 +102,7 @@ void TQuorixFM::SaveSettings() {
         {"Top", p_.window.top()},     {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
         {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", MascotVoice},
     };
-    for (const auto& [key, value] : always) std::visit([&](const auto& v) { Write(ini, key, v); }, value);
+    for (const auto& [key, value] : always) std::visit([&ini, key = key](const auto& v) { Write(ini, key, v); }, value);
     ini.writeDate(S, "OldDate", OldDate);
     ini.writeDate(S, "MemDate", p_.clock.today());
     // A wish pasted with line breaks keeps its first line: the writer's rule for every value.

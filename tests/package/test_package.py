@@ -123,6 +123,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(set(summaries), {None, "ja"})
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), APP_ID + ".desktop")
+        self.assertEqual(component.findtext("project_license"), "MIT")
         # No home page or screenshot until the project has an address of its own.
         self.assertEqual((component.findall("url"), component.findall("screenshots")), ([], []))
         self.assertEqual(self.field("Homepage"), "")
@@ -168,7 +169,8 @@ class PackageTest(unittest.TestCase):
             print("lintian:", *tags, sep="\n  ", file=sys.stderr)
 
     def test_help_and_version_answer_without_a_display(self):
-        for option, first_line in (("--help", "Usage: velmoracle [--help | --version]"),
+        usage = "Usage: velmoracle [-h | --help | --version]"
+        for option, first_line in (("--help", usage), ("-h", usage),
                                    ("--version", "velmoracle " + self.field("Version"))):
             with self.subTest(option=option):
                 result = subprocess.run([self.path(PROGRAM), option], env=bare_environment(),
@@ -180,7 +182,7 @@ class PackageTest(unittest.TestCase):
                 result = subprocess.run([self.path(PROGRAM), *arguments], env=bare_environment(),
                                         capture_output=True, text=True, timeout=10)
                 self.assertEqual((result.returncode, result.stdout), (2, ""))
-                self.assertIn("Usage: velmoracle [--help | --version]", result.stderr.splitlines())
+                self.assertIn(usage, result.stderr.splitlines())
 
 
 class UnpackedProgramTest(unittest.TestCase):

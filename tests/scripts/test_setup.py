@@ -99,13 +99,19 @@ class SetupScriptTest(unittest.TestCase):
         self.assertIn("-DBUILD_TESTING=OFF", configure)
         self.assertEqual(build[-2:], ["--target", "velmoracle"])
 
-    def test_the_test_set_up_names_what_the_tests_use(self):
-        result = self.run_script("setup", "test")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        installed = self.calls("apt-get")[1][1].split()
-        for package in ("libgtest-dev", "xvfb", "openbox", "pulseaudio", "desktop-file-utils",
-                        "appstream", "lintian", "dpkg-dev"):
-            self.assertIn(package, installed)
+    def test_the_test_and_bench_set_ups_name_what_they_use_and_no_more(self):
+        tests = ["libgtest-dev", "xvfb", "openbox", "pulseaudio", "desktop-file-utils", "appstream",
+                 "lintian", "dpkg-dev", "clang"]
+        # Only the comparison of sound paths in bench/ uses these.
+        sound_paths = ["qt6-multimedia-dev", "libsdl2-dev"]
+        for mode, wanted, unwanted in (("test", tests, sound_paths), ("bench", tests + sound_paths, [])):
+            with self.subTest(mode=mode):
+                open(self.log, "w").close()
+                result = self.run_script("setup", mode)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                installed = self.calls("apt-get")[1][1].split()
+                self.assertEqual([p for p in wanted if p not in installed], [])
+                self.assertEqual([p for p in unwanted if p in installed], [])
 
 
 if __name__ == "__main__":

@@ -171,3 +171,17 @@ TEST(BitmapScale, APictureDecodedAheadAtAnotherScaleIsReadAgainWhenTaken) {
     ASSERT_EQ(prefetch.take({"JPG", "Quest"}, quest), std::optional<bool>(true));
     EXPECT_EQ(quest.deviceWidth(), 92);
 }
+
+TEST(BitmapScale, CursorsComeAtTwiceTheSizeFromOneAndAHalfDevicePixelsAUnit) {
+    const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
+    // The width byte of a cursor file's first entry.
+    auto width = [&] { return int(resources.open("CURSOR", "cr2")[6]); };
+    struct Case {
+        double scale;
+        int width;
+    };
+    for (const Case c : {Case{1, 32}, Case{1.25, 32}, Case{1.5, 64}, Case{2, 64}}) {
+        const AtScale at(c.scale);
+        EXPECT_EQ(width(), c.width) << c.scale;
+    }
+}

@@ -49,6 +49,10 @@ bool movesSmearCutOuts() {
 
 constexpr int RemapDelay = 150;  // ms
 
+// The most bytes of pixels flushed at once (bench/flip.py: 8 KiB bands cost a flip 5-10 ms more,
+// 64 and 256 KiB bands the same as whole rectangles, within the noise).
+constexpr int PutBytes = 64 * 1024;
+
 }  // namespace
 
 QtWindow::QtWindow(FormLink& link) : link_(link) {
@@ -193,7 +197,17 @@ bool QtWindow::drawStraight(const QRect& target, const Bitmap& src, QPoint from)
 }
 
 void QtWindow::flushDrawn() {
-    if (isVisible() && windowHandle()) backingStore()->flush(unflushed_, windowHandle());
+    if (isVisible() && windowHandle()) {
+        // A large drawing (a flip's card area) goes in bands: Qt copies each flushed rectangle
+        // into a buffer it keeps at the largest size it has seen, 0.7 MiB for the card area.
+        const double f = ratio();
+        for (const QRect& r : unflushed_) {
+            const int rowBytes = std::max(1, int(std::ceil(r.width() * f)) * 4);
+            const int rows = std::max(1, int(PutBytes / f) / rowBytes);
+            for (int y = r.top(); y <= r.bottom(); y += rows)
+                backingStore()->flush(QRect(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y)), windowHandle());
+        }
+    }
     unflushed_ = QRegion();
 }
 

@@ -54,4 +54,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libglib2.0-0, fonts-ipafont-gothic"
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 # The wallpaper of a plain X session, without a desktop of its own.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "feh")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageTime.cmake.in ${CMAKE_BINARY_DIR}/PackageTime.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageTime.cmake)
 include(CPack)

@@ -30,15 +30,15 @@ void seenCardsRun(Input data) {
     const std::string text(data.begin(), data.end());
     form.SeenCardsFromString(text);
     for (int k = 1; k <= CardCount; ++k)
-        FUZZ_CHECK(form.Seen[std::size_t(k)] == (std::size_t(k) <= text.size() && text[std::size_t(k - 1)] == 'l'));
+        FUZZ_CHECK(form.History.seen(k) == (std::size_t(k) <= text.size() && text[std::size_t(k - 1)] == 'l'));
     std::string written;
     form.SeenCardsToString(written);
     FUZZ_CHECK(written.size() == std::size_t(CardCount) && written.find_first_not_of("l.") == std::string::npos);
-    const auto seen = form.Seen;
     form.SeenCardsFromString(written);
-    FUZZ_CHECK(form.Seen == seen);
+    for (int k = 1; k <= CardCount; ++k)
+        FUZZ_CHECK(form.History.seen(k) == (text.size() >= std::size_t(k) && text[std::size_t(k - 1)] == 'l'));
     form.CountSeenCards();
-    FUZZ_CHECK(form.SeenCount >= 0 && form.SeenCount <= CardCount);
+    FUZZ_CHECK(form.History.seenCount() >= 0 && form.History.seenCount() <= CardCount);
 }
 
 std::vector<Bytes> seenCardsSeeds() {

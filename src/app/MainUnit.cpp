@@ -3,6 +3,7 @@
 #include "platform/formats/CursorFile.h"
 #include "platform/Services.h"
 #include "platform/formats/ShiftJis.h"
+#include "support/Finally.h"
 #include "support/MySysU.h"
 
 namespace {
@@ -18,7 +19,7 @@ void SetUpCenteredLabel(plat::Label& label, int l, int t, int w, int h) {
 
 }  // namespace
 
-TQuorixFM::TQuorixFM(plat::Platform& platform) : p_(platform) {
+TQuorixFM::TQuorixFM(plat::Platform& platform) : Place(platform.window, platform.screen), p_(platform) {
     WireWindow();
     BuildPopupMenu();
     Timer1.setInterval(10);
@@ -81,12 +82,14 @@ void TQuorixFM::WireWindow() {
     w.onMouseUp = [this](plat::MouseButton b, plat::ShiftState s, int x, int y) { FormMouseUp(nullptr, b, s, x, y); };
     w.onKeyDown = [this](int key, plat::ShiftState s) { FormKeyDown(key, s); };
     w.onNavigationKey = [this](int key, plat::ShiftState s) { return FormNavigationKey(key, s); };
+    w.onNavigationKeyUp = [this](int key) { FormNavigationKeyUp(key); };
     w.onClose = [this] { FormDestroy(); };
     w.onDescribe = [this] { return DescribeControls(); };
     w.onPressControl = [this](std::size_t index) { PressControl(index); };
 }
 
 void TQuorixFM::FormCreate() {
+    const Finally placed([this] { Place.centreIfUnplaced(); });
     Memo1.setMaxLength(MemoMaxLength);
     p_.random.randomize();
 
@@ -94,6 +97,7 @@ void TQuorixFM::FormCreate() {
     const std::size_t slash = p_.programPath.find_last_of('/');
     ProgramDir = slash == std::string::npos ? std::string("./") : p_.programPath.substr(0, slash + 1);
     Locations = plat::locate(p_.programPath);
+    plat::openFolders(Locations, IniFileName, WallFileName);
 
     InitButtonTable(ButtonTable);
     LoadSounds();

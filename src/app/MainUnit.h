@@ -9,12 +9,19 @@
 
 #include "app/Layout.h"
 #include "app/RegionU.h"
+#include "app/StartNotice.h"
+#include "app/WindowPlace.h"
+#include "cards/CardHistory.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Components.h"
 #include "platform/desktop/FileLocations.h"
 #include "platform/Platform.h"
 #include "platform/formats/StringList.h"
 #include "view/ButtonDatU.h"
+#include "view/LightState.h"
+#include "view/MascotState.h"
+#include "view/StepClock.h"
+#include "view/KeyFocus.h"
 
 struct CardGeometryRecord {
     int CardW = 0, CardH = 0, CardHalfW = 0, CardX = 0, CardY = 0;
@@ -119,9 +126,6 @@ public:
     bool LightShow = true;
     TRegion WindowRegion;
     plat::Bitmap BackBuffer;
-    // The card panel's columns [first, second) that the card has covered since the window last
-    // showed the panel whole: outside them, the window and BackBuffer both show the plain waves.
-    std::optional<std::pair<int, int>> CardColumnsShown;
     plat::Bitmap ButtonImage;
     plat::Bitmap WakuTateImage;
     plat::Bitmap WakuYokoImage;
@@ -137,47 +141,34 @@ public:
     plat::Date OldDate = 0;
     plat::Date MemDate = 0;
     std::string Wish;
-    std::string StartMessage;  // why the settings were not read, told once the window shows
     plat::Rect SparkVertRect, SparkHorzRect, SparkDotRect;
     bool Closing = false;
     int DragX = 0, DragY = 0;
     int AnimStep = 0;
-    // The drawn control the keyboard is on, by name; empty: the memo. Its mark shows from the
-    // first Tab until the next mouse press.
-    std::string KeyFocusName;
-    bool KeyFocusShown = false;
-    std::optional<plat::Rect> KeyFocusMarked;  // where the mark was drawn onto the window
-    plat::Bitmap KeyFocusMark;
+    TKeyFocus KeyFocus;  // where the keyboard is, and its mark
 
     // State the program keeps beside the form; held per form so that every form starts clean.
     int CurrentCard = 0;
     int PreviousCard = 0;
     int LoadedIndexPage = -1;
     bool IndexMode = false;
-    std::array<bool, CardCount + 1> Seen{};  // [1..CardCount]
-    int SeenCount = 0;
-    int ResumeCard = 0;
     int LastIndexPage = 0;
-    bool ResumeIndexMode = false;
-    std::uint32_t LastStepTick = 0;
-    int StarX = 0, StarY = 0;
-    int SavedStarX = 0, SavedStarY = 0;
     std::array<std::span<const std::uint8_t>, SoundCount + 1> Sounds{};  // [1..SoundCount]
     bool MuteOn = false;
     TButtonTable ButtonTable;
-    TSparks Sparks{};
     std::array<CardGeometryRecord, 2> CardGeometry{};
 
-    // Mascot and heart gauge: the state that the options set and the settings file keeps (with
-    // NoMascot and NoHartGauge above), and the mascot's own state.
-    int MascotSpeed = 3;   // 0 .. MascotSpeedMax
-    int MascotDelay = 10;  // steps between the mascot's actions, from MascotSpeed
-    int MascotVoice = 0;   // 0 .. MascotVoiceMax: the click voice
-    int HeartValue = 0;
-    int MascotPose = 0;
-    int MascotFace = 0;
-    int MascotCounter = 0;
-    int ShownHeartLevel = -1;
+    // The unit's variables that one room changes and the state the program added, each in a
+    // type of its room with the functions that change it (docs/DESIGN.md, "The form's state
+    // and its rooms").
+    TWindowPlace Place;    // where the window is, and the place kept (app/WindowPlace.cpp)
+    TCardHistory History;  // Seen, SeenCount, ResumeCard, ResumeIndexMode, SavedStarX/Y (cards/)
+    TMascotState Mascot;   // MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace, MascotCounter
+    THeartState Heart;     // HeartValue, ShownHeartLevel (view/MascotState.cpp)
+    TLightState Light;     // StarX, StarY, Sparks (view/LightState.cpp)
+    TCardColumns Columns;  // CardColumnsShown (view/LightState.cpp)
+    TStepClock Steps;      // LastStepTick (view/StepClock.h)
+    TStartNotice Notice;   // StartMessage (app/StartNotice.h)
 
     // ---- methods, by concern ----
 
@@ -271,11 +262,17 @@ public:
     std::vector<plat::DrawnControl> DescribeControls() const;
     void PressControl(std::size_t index);
     void AnnounceCard();
+    // Tells a screen reader of a change it would not see otherwise (an option set, the gallery).
+    void AnnounceChange(const char* utf8);
+    void AnnounceOption(const plat::MenuItem& item);
 
     // The keyboard's way about the drawn controls (view/KeyboardFocus.cpp).
     bool FormNavigationKey(int key, plat::ShiftState shift);
+    void FormNavigationKeyUp(int key);
     // Where the keyboard is among the controls described, if on one of them.
     std::optional<std::size_t> KeyFocusIn(const std::vector<plat::DrawnControl>& controls) const;
+    // The control the keyboard was on went away: the keyboard goes on to the next.
+    void KeepKeyFocus();
     void MoveKeyFocus(bool forward);
     void DrawKeyFocus();
     void HideKeyFocus();
@@ -326,8 +323,6 @@ private:
     // Settings file helpers (app/Settings.cpp).
     std::string SettingsPath() const;
     void ApplyResume(int left, int top);
-    // A saved position is kept while some of the window is on a screen (app/Placement.cpp).
-    bool OnSomeScreen(int left, int top) const;
 
     // Gallery presses and keys (cards/Gallery.cpp).
     void DrawIndexFrame(int frameStyle, int cell);

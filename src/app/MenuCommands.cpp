@@ -53,8 +53,8 @@ void TQuorixFM::NoMascotChgClick() {
     if (NoMascot) {
         PlaySoundIndex(SoundClick);
     } else {
-        if (++MascotVoice > MascotVoiceMax) MascotVoice = 0;
-        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(MascotVoice)));
+        Mascot.nextVoice();
+        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(Mascot.voice())));
     }
     ApplyNoMascot();
 }

@@ -1,5 +1,4 @@
 #include "app/MainUnit.h"
-#include "support/MySysU.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ void TQuorixFM::SetNoMascot(bool value) {
 }
 
 void TQuorixFM::SetMascotSpeed(int value) {
-    MascotSpeed = ClampedInt(value, 0, MascotSpeedMax);
-    MascotDelay = MascotDelays[std::size_t(MascotSpeed)];
-    PopupMenu1.find("MascotSpChg" + std::to_string(MascotSpeed))->setChecked(true);
+    Mascot.setSpeed(value);
+    PopupMenu1.find("MascotSpChg" + std::to_string(Mascot.speed()))->setChecked(true);
 }

@@ -32,7 +32,11 @@ void TQuorixFM::BuildPopupMenu() {
         option->setToggle(true);
     for (const auto& entry : top) {
         entry.item.setCaption(plat::utf8ToSjis(entry.caption));
-        if (entry.handler) entry.item.onClick = [this, handler = entry.handler] { (this->*handler)(); };
+        if (entry.handler)
+            entry.item.onClick = [this, handler = entry.handler, &item = entry.item] {
+                (this->*handler)();
+                if (item.toggle()) AnnounceOption(item);
+            };
         PopupMenu1.add(entry.item);
     }
 
@@ -48,7 +52,10 @@ void TQuorixFM::BuildPopupMenu() {
         entry.item.setRadioItem(true);
         entry.item.setGroupIndex(SpeedGroup);
         entry.item.setTag(speed++);
-        entry.item.onClick = [this, &item = entry.item] { MascotSpChg9Click(item); };
+        entry.item.onClick = [this, &item = entry.item] {
+            MascotSpChg9Click(item);
+            AnnounceOption(item);
+        };
         MascotSokudoD.add(entry.item);
     }
     PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
@@ -59,9 +66,10 @@ void TQuorixFM::PopupMenu1Popup() {
     PlaySoundIndex(SoundPopup);
     int centredLeft = 0, centredTop = 0;
     GetCenteredPosition(centredLeft, centredTop);
-    PopCenter.setEnabled(p_.window.left() != centredLeft || p_.window.top() != centredTop);
-    LightPointChange.setEnabled(StarX != StarHomeX && StarY != StarHomeY && (LightShow || CurrentCard == IntroCard));
+    PopCenter.setEnabled(Place.left() != centredLeft || Place.top() != centredTop);
+    LightPointChange.setEnabled(Light.starX() != StarHomeX && Light.starY() != StarHomeY &&
+                                (LightShow || CurrentCard == IntroCard));
     CardUndo.setEnabled(PreviousCard != 0 && PreviousCard != CurrentCard);
-    PopSaigen.setEnabled(ResumeCard != 0 && (CurrentCard != ResumeCard || Memo1.text() != Wish));
+    PopSaigen.setEnabled(History.resumeCard() != 0 && (CurrentCard != History.resumeCard() || Memo1.text() != Wish));
     WallMakeClick.setEnabled(AllSeen);
 }

@@ -24,17 +24,17 @@ std::string TQuorixFM::SettingsPath() const { return Locations.settingsFolder + 
 void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;
     const plat::Date today = p_.clock.today();
-    const plat::IniFile ini(SettingsPath());
-    StartMessage = ini.readProblem();
+    const plat::IniFile ini(Locations.settingsForReading(), IniFileName);
+    Notice.keep(ini.readProblem());
 
     // Reading has no effect of its own, so the keys are read kind by kind; what is only held
     // until the options are applied goes to these.
-    bool resume, mute, penBlack, penDown, lightShow, noMascot, noGauge;
-    int left, top, speed;
+    bool resume, resumeIndexMode, mute, penBlack, penDown, lightShow, noMascot, noGauge;
+    int resumeCard, savedStarX, savedStarY, left, top, speed, voice;
     const int firstFate = p_.random.random(CardCount);
     for (const auto& [key, place, fallback] : {
              std::tuple<std::string_view, bool&, bool>{"ResumeOk", resume, false},
-             {"IndexMode", ResumeIndexMode, false},
+             {"IndexMode", resumeIndexMode, false},
              {"StayOnTop", StayOnTop, smallScreen},
              {"MuteOn", mute, false},
              {"FezPenBlack", penBlack, false},
@@ -45,14 +45,14 @@ void TQuorixFM::LoadSettings() {
          })
         place = ini.readBool(S, key, fallback);
     for (const auto& [key, place, fallback] : {
-             std::tuple<std::string_view, int&, int>{"CardNum", ResumeCard, 0},
-             {"StarX", SavedStarX, 0},
-             {"StarY", SavedStarY, 0},
+             std::tuple<std::string_view, int&, int>{"CardNum", resumeCard, 0},
+             {"StarX", savedStarX, 0},
+             {"StarY", savedStarY, 0},
              {"Fate", Fate, firstFate},
-             {"Left", left, p_.window.left()},
-             {"Top", top, p_.window.top()},
+             {"Left", left, Place.left()},
+             {"Top", top, Place.top()},
              {"MascotSpeed", speed, DefaultMascotSpeed},
-             {"MascotVoice", MascotVoice, 0},
+             {"MascotVoice", voice, 0},
          })
         place = ini.readInteger(S, key, fallback);
     OldDate = ini.readDate(S, "OldDate", today);
@@ -60,7 +60,7 @@ void TQuorixFM::LoadSettings() {
     const std::string seen = ini.readString(S, "CardOK", "").substr(0, SeenTextMax);
     Wish = ini.readString(S, "Wish", "");
 
-    if (ResumeCard < 0 || ResumeCard > CardCount) ResumeCard = 0;
+    History.keepLastFortune(resumeCard, resumeIndexMode, savedStarX, savedStarY);
     LastIndexPage = CardCount / 10;
     SetNextResume(resume);
     if (ResumeOk) ApplyResume(left, top);
@@ -71,42 +71,42 @@ void TQuorixFM::LoadSettings() {
     SetMascotSpeed(speed);
     SetNoMascot(noMascot);
     SetNoHartGauge(noGauge);
-    ClampInt(MascotVoice, 0, MascotVoiceMax);
+    Mascot.setVoice(voice);
     SeenCardsFromString(seen);
     UpdateFate();
 }
 
-// The last fortune comes back where it was; a window that would be on no screen stays centred.
+// The last fortune comes back where it was.
 void TQuorixFM::ApplyResume(int left, int top) {
-    if (OnSomeScreen(left, top)) p_.window.setPosition(left, top);
-    CurrentCard = ResumeCard;
-    IndexMode = ResumeIndexMode;
-    SetStarPos(SavedStarX, SavedStarY);
+    Place.resume(left, top);
+    CurrentCard = History.resumeCard();
+    IndexMode = History.resumeIndexMode();
+    SetStarPos(History.savedStarX(), History.savedStarY());
 }
 
 // The saved fortune changes only when the user chose a card in this run.
 void TQuorixFM::SaveSettings() {
-    plat::IniFile ini(SettingsPath());
+    plat::IniFile ini(Locations.settingsForWriting(), IniFileName);
     if (FortuneTold) ini.writeInteger(S, "CardNum", CurrentCard);
-    if (FortuneTold || CurrentCard == ResumeCard) {
-        ini.writeInteger(S, "StarX", StarX);
-        ini.writeInteger(S, "StarY", StarY);
+    if (FortuneTold || CurrentCard == History.resumeCard()) {
+        ini.writeInteger(S, "StarX", Light.starX());
+        ini.writeInteger(S, "StarY", Light.starY());
     }
     std::string seen;
     SeenCardsToString(seen);
+    const plat::Point kept = Place.kept();
     using Value = std::variant<bool, int, std::string>;
     const std::pair<std::string_view, Value> always[] = {
         {"ResumeOk", ResumeOk},       {"IndexMode", IndexMode},     {"StayOnTop", StayOnTop},
         {"MuteOn", MuteOn},           {"FezPenBlack", FezPenBlack}, {"FezPenDown", FezPenDown},
-        {"LightShow", LightShow},     {"Fate", Fate},               {"Left", p_.window.left()},
-        {"Top", p_.window.top()},     {"CardOk", seen},             {"MascotSpeed", MascotSpeed},
-        {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", MascotVoice},
+        {"LightShow", LightShow},     {"Fate", Fate},               {"Left", kept.x},
+        {"Top", kept.y},              {"CardOk", seen},             {"MascotSpeed", Mascot.speed()},
+        {"NoMascot", NoMascot},       {"NoHartGauge", NoHartGauge}, {"MascotVoice", Mascot.voice()},
     };
     for (const auto& [key, value] : always) std::visit([&ini, key = key](const auto& v) { Write(ini, key, v); }, value);
     ini.writeDate(S, "OldDate", OldDate);
     ini.writeDate(S, "MemDate", p_.clock.today());
     // A wish pasted with line breaks keeps its first line: the writer's rule for every value.
     if (FortuneTold) ini.writeString(S, "Wish", Memo1.text());
-    plat::ensureFolder(Locations.settingsFolder);
     ini.save();
 }

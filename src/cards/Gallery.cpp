@@ -48,7 +48,10 @@ int PagedCard(int card, bool forward, int lastPage, int cardCount) {
 
 int TQuorixFM::PageCard(int card, bool forward) const { return PagedCard(card, forward, LastIndexPage, CardCount); }
 
-void TQuorixFM::SwitchIndexMode(bool on) { SetIndexMode(on, 1); }
+void TQuorixFM::SwitchIndexMode(bool on) {
+    SetIndexMode(on, 1);
+    AnnounceChange(on ? "ギャラリーを開きました" : "ギャラリーを閉じました");
+}
 
 void TQuorixFM::SetIndexMode(bool on, int frameStyle) {
     IndexMode = on;
@@ -65,7 +68,8 @@ void TQuorixFM::SetIndexMode(bool on, int frameStyle) {
     CopyToFrame(BackBuffer, IndexX, PlainTop, IndexW, StripH, IndexX, IndexY, true);
     DrawButton(WishCaption, CaptionShown);
     Memo1.show();
-    Memo1.setFocus();
+    // The keyboard stays on a drawn control it is on.
+    if (!KeyFocus.Shown() || !KeyFocus.Control()) Memo1.setFocus();
 }
 
 void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {
@@ -78,7 +82,7 @@ void TQuorixFM::DrawIndexPage(int frameStyle, bool flush) {
     BackBuffer.draw(IndexX, IndexY, IndexPageImage);
     for (int cell = 0; cell < GalleryCells; ++cell) {
         const int card = GalleryCells * page + cell;
-        if (card >= 1 && card <= CardCount && !Seen[std::size_t(card)])
+        if (card >= 1 && card <= CardCount && !History.seen(card))
             BackBuffer.draw(CellLeft(cell), CellTop(cell), QuestImage);
     }
     if (frameStyle >= 0) DrawIndexFrame(frameStyle, CellOf(CurrentCard));
@@ -132,7 +136,7 @@ void TQuorixFM::StartChosenCardChange() {
 void TQuorixFM::GalleryKeyDown(int key, plat::ShiftState shift) {
     const bool modifier = (shift & (plat::ssShift | plat::ssCtrl | plat::ssAlt)) != 0;
     // A first Esc only empties the heart; the next one leaves.
-    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && HeartValue > 0) {
+    if (!modifier && key == plat::VK_ESCAPE && !NoMascot && Heart.value() > 0) {
         ResetHeart();
         PlaySoundIndex(SoundClear);
         return;

@@ -6,36 +6,18 @@ namespace {
 constexpr std::string_view HiddenMark = "\x82\x67";
 }  // namespace
 
-void TQuorixFM::MarkCardSeen(int card, bool all) {
-    if (card >= 1)
-        Seen.at(std::size_t(card)) = true;
-    else if (all)
-        for (int k = 1; k <= CardCount; ++k) Seen[std::size_t(k)] = true;
-}
+void TQuorixFM::MarkCardSeen(int card, bool all) { History.mark(card, all, true); }
 
-void TQuorixFM::MarkCardUnseen(int card, bool all) {
-    if (card >= 1)
-        Seen.at(std::size_t(card)) = false;
-    else if (all)
-        for (int k = 1; k <= CardCount; ++k) Seen[std::size_t(k)] = false;
-}
+void TQuorixFM::MarkCardUnseen(int card, bool all) { History.mark(card, all, false); }
 
 void TQuorixFM::CountSeenCards() {
-    SeenCount = 0;
-    for (int k = 1; k <= CardCount; ++k)
-        if (Seen[std::size_t(k)]) ++SeenCount;
-    AllSeen = SeenCount == CardCount;
+    History.countSeen();
+    AllSeen = History.seenCount() == CardCount;
 }
 
-void TQuorixFM::SeenCardsToString(std::string& text) const {
-    text.clear();
-    for (int k = 1; k <= CardCount; ++k) text += Seen[std::size_t(k)] ? 'l' : '.';
-}
+void TQuorixFM::SeenCardsToString(std::string& text) const { text = History.toString(); }
 
-void TQuorixFM::SeenCardsFromString(const std::string& text) {
-    for (int k = 1; k <= CardCount; ++k)
-        Seen[std::size_t(k)] = std::size_t(k) <= text.size() && text[std::size_t(k - 1)] == 'l';
-}
+void TQuorixFM::SeenCardsFromString(const std::string& text) { History.fromString(text); }
 
 void TQuorixFM::UpdateHiddenButton() {
     const bool offered = AllSeen && CardLine(CurrentCard, HeaderLine).starts_with(HiddenMark);
@@ -69,10 +51,10 @@ void TQuorixFM::CardUndoClick() {
 }
 
 void TQuorixFM::PopSaigenClick() {
-    SetCurrentCard(ResumeCard);
+    SetCurrentCard(History.resumeCard());
     FortuneTold = false;
     AnimStep = StepResume;
-    if (IndexMode != ResumeIndexMode) SwitchIndexMode(ResumeIndexMode);
+    if (IndexMode != History.resumeIndexMode()) SwitchIndexMode(History.resumeIndexMode());
     Memo1.setReadOnly(true);
     RestoreWish();
     PlaySoundIndex(SoundFortune);

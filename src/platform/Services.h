@@ -17,12 +17,18 @@ namespace plat {
 // reader) is told of it. Texts are the program's own, in Shift-JIS.
 struct DrawnControl {
     enum Role { Button, Graphic, Gauge };
+    // The outline of what is drawn, which the keyboard's mark follows.
+    enum Shape { Box, Pill, Round };
     Role role = Button;
     std::string name;
     Rect rect;               // in client pixels
     bool available = false;  // shown, enabled, and a press now would act
     int value = 0, maximum = 0;  // a gauge's level
     bool focused = false;    // the keyboard is on it
+    int id = 0;              // what the control is, the same while it shows, whatever its place
+    Shape shape = Box;
+    bool toggle = false, checked = false;  // a button that stays in or out, and which
+    std::string keys;        // the keys that press it, as a screen reader says them
     bool operator==(const DrawnControl&) const = default;
 };
 
@@ -38,6 +44,8 @@ public:
     virtual int left() const = 0;
     virtual int top() const = 0;
     virtual void setPosition(int left, int top) = 0;
+    // Where the display has the window now, which a window manager may tell the window only later.
+    virtual Point placeOnDisplay() const { return {left(), top()}; }
     virtual void minimize() = 0;
     virtual void close() = 0;
     // The window's outline: the union of the rectangles, in client pixels.
@@ -63,6 +71,10 @@ public:
     // reader hears which of them it is on now.
     virtual void takeFocus() {}
     virtual void focusChanged() {}
+    // What a screen reader says of the window itself beside its name: the card shown.
+    virtual void describe(const std::string& text) { (void)text; }
+    // A key that moved about the window is let go (Space on a drawn control).
+    std::function<void(int key)> onNavigationKeyUp;
 };
 
 class Screen {

@@ -9,6 +9,11 @@ const std::string& UnseenTitle() {
     static const std::string text = plat::utf8ToSjis("？？？");
     return text;
 }
+// What a screen reader says for the title's "？？？", which it would say as nothing.
+const std::string& UnseenTitleSaid() {
+    static const std::string text = plat::utf8ToSjis("まだ出会っていないカード");
+    return text;
+}
 const std::string& UnseenReading() {
     static const std::string text = plat::utf8ToSjis("未見のカードです。『占い実行』か『ランダム』で探し当てて下さい☆");
     return text;
@@ -22,7 +27,7 @@ std::string TQuorixFM::CardPictureName(int number, int slot) const {
 
 // A card not met yet shows as the introduction.
 int TQuorixFM::ShownCardNumber(int number) const {
-    return number > IntroCard && number < BackCard && !Seen.at(std::size_t(number)) ? IntroCard : number;
+    return number > IntroCard && number < BackCard && !History.seen(number) ? IntroCard : number;
 }
 
 void TQuorixFM::LoadCardImage(int number, int slot) {
@@ -75,31 +80,33 @@ void TQuorixFM::DrawCardScaled(int slot, int percent, bool flush) {
     piece(WakuYokoImage, {NamiW - 2, 6, 1, 1}, x + w + 2 - e, Y + H + 2);
 
     if (!flush) {
-        CardColumnsShown.reset();
+        Columns.forget();
         return;
     }
     // The card with its frame; only the columns it covers now or covered before need showing.
     const int left = std::max(x - 4 + e, NamiX), right = std::min(x + w - e + 4, NamiX + NamiW);
-    int from = NamiX, to = NamiX + NamiW;
-    if (CardColumnsShown) {
-        from = std::min(left, CardColumnsShown->first);
-        to = std::max(right, CardColumnsShown->second);
-    }
+    const auto [from, to] = Columns.show(left, right, NamiX, NamiX + NamiW);
     FlushFrameRect(from, NamiY, to - from, NamiH);
-    CardColumnsShown = {left, right};
 }
 
 void TQuorixFM::ShowCardInfo(int number) {
     LabelNo.setCaption(PrefixedZeroStr("CARD.", number, 3));
-    if (number < 1 || Seen.at(std::size_t(number))) {
+    // Said as the card's face shows it, not letter by letter.
+    LabelNo.setAccessibleName("No." + std::to_string(number));
+    if (number < 1 || History.seen(number)) {
         LabelTittle.setCaption(CardLine(number, TitleLine));
+        LabelTittle.setAccessibleName({});
         std::string reading;
         GetCardReading(number, reading);
         LabelKaisetu.setCaption(reading);
     } else {
         LabelTittle.setCaption(UnseenTitle());
+        LabelTittle.setAccessibleName(UnseenTitleSaid());
         LabelKaisetu.setCaption(UnseenReading());
     }
+    // The window's description says the card shown, from the start.
+    const std::string& title = LabelTittle.accessibleName().empty() ? LabelTittle.caption() : LabelTittle.accessibleName();
+    p_.window.describe(LabelNo.accessibleName() + " " + title);
 }
 
 void TQuorixFM::ShowCardLabels(bool visible) {

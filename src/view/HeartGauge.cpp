@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 #include "support/MySysU.h"
+#include "platform/formats/ShiftJis.h"
 
 namespace {
 
@@ -8,27 +9,21 @@ constexpr int EmptyFrame = GaugeEmptyFrame, BaseFrame = 1, FullBarFrame = 2;
 
 int GaugeFrameY(int frame) { return GaugeSrcY + GaugeFrameH * frame; }
 
-int HeartLevel(int value) { return value <= 0 ? 1 : value <= 12 ? 2 : 3; }
-
 }  // namespace
 
 int TQuorixFM::SeenScaled(int lo, int hi, int full) const {
     if (AllSeen) return full;
-    return lo + (hi - lo) * SeenCount / CardCount;
+    return lo + (hi - lo) * History.seenCount() / CardCount;
 }
 
-// An increase is refused from HeartMax on, a decrease at 0; one increase may pass HeartMax.
 void TQuorixFM::AddHeart(int delta) {
-    const bool accepted = delta < 0 ? HeartValue > 0 : HeartValue < HeartMax;
-    if (!accepted) return;
-    HeartValue += delta;
-    if (NoHartGauge) return;
+    if (!Heart.add(delta) || NoHartGauge) return;
     DrawGaugeBar(true);
     UpdateHeartIcon(true);
 }
 
 void TQuorixFM::ResetHeart() {
-    HeartValue = 0;
+    Heart.setValue(0);
     if (!NoHartGauge) DrawGauge(true);
 }
 
@@ -37,7 +32,7 @@ void TQuorixFM::DrawGaugeBack(int frame) {
 }
 
 void TQuorixFM::DrawGaugeBar(bool flush) {
-    int v = HeartValue;
+    int v = Heart.value();
     ClampInt(v, 0, GaugeBarW);
     const int srcX = GaugeSrcX + GaugeBarX, dstX = GaugeX + GaugeBarX, dstY = GaugeY + GaugeBarY;
     CopyToFrame(MascotImage, srcX, GaugeFrameY(FullBarFrame) + GaugeBarY, v, GaugeBarH, dstX, dstY, false);
@@ -47,14 +42,16 @@ void TQuorixFM::DrawGaugeBar(bool flush) {
 }
 
 void TQuorixFM::UpdateHeartIcon(bool flush) {
-    const int level = HeartLevel(HeartValue);
-    if (level != ShownHeartLevel) DrawHeartIcon(level, flush);
+    if (Heart.level() == Heart.shownLevel()) return;
+    const bool shown = Heart.shownLevel() >= 0;
+    DrawHeartIcon(Heart.level(), flush);
+    if (shown) p_.window.announce(plat::utf8ToSjis("ハートゲージ レベル" + std::to_string(Heart.level())));
 }
 
 void TQuorixFM::DrawHeartIcon(int level, bool flush) {
     CopyToFrame(MascotImage, GaugeSrcX + GaugeHeartX, GaugeFrameY(level) + GaugeHeartY, GaugeHeartW, GaugeHeartH,
                 GaugeX + GaugeHeartX, GaugeY + GaugeHeartY, flush);
-    ShownHeartLevel = level;
+    Heart.shown(level);
 }
 
 // The base frame carries the level-1 heart; the icon is drawn over it only when its level differs.
@@ -68,7 +65,7 @@ void TQuorixFM::DrawGauge(bool flush) {
 void TQuorixFM::EraseGauge() {
     DrawGaugeBack(EmptyFrame);
     FlushGauge();
-    ShownHeartLevel = -1;
+    Heart.noneShown();
 }
 
 void TQuorixFM::FlushGauge() { FlushFrameRect(GaugeX, GaugeY, GaugeW, GaugeH); }

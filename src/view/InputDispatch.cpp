@@ -29,7 +29,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
             SwitchIndexMode(false);
             PlaySoundIndex(SoundGalleryOut);
         } else {
-            PopupMenu1.popup(p_.window.left() + x, p_.window.top() + y);
+            PopupMenu1.popup(Place.left() + x, Place.top() + y);
         }
         return;
     }
@@ -90,7 +90,7 @@ void TQuorixFM::FormMouseDown(const plat::Control* sender, plat::MouseButton but
     }
     if (PtInBox(MascotHitX, MascotHitY, MascotHitW, MascotHitH, x, y) && !NoMascot) {
         MascotHeld = true;
-        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(MascotVoice)));
+        PlaySoundIndex(MascotVoiceSounds.at(std::size_t(Mascot.voice())));
         PokeMascot();
         return;
     }
@@ -118,7 +118,7 @@ void TQuorixFM::FortuneOrRandomAction(bool fortune) {
     DrawButton(fortune ? FortuneButton : RandomButton, FacePressed);
     if (IndexMode) DrawIndexPage(-1, true);
     SetCurrentCard(fortune ? CardFromWish() : RandomCard());
-    const bool isNew = CurrentCard >= 1 && !Seen.at(std::size_t(CurrentCard));
+    const bool isNew = CurrentCard >= 1 && !History.seen(CurrentCard);
     MarkCardSeen(CurrentCard, false);
     FortuneTold = true;
     AnimStep = StepFlip;
@@ -147,7 +147,7 @@ void TQuorixFM::FormMouseMove(const plat::Control* sender, plat::ShiftState shif
     (void)shift;
     ToWindow(sender, x, y);
     if (Closing || (AnimStep != StepDrag && AnimStep != StepStarDrag)) return;
-    p_.window.setPosition(p_.window.left() + x - DragX, p_.window.top() + y - DragY);
+    Place.moveBy(x - DragX, y - DragY);
 }
 
 void TQuorixFM::FormMouseUp(const plat::Control* sender, plat::MouseButton button, plat::ShiftState shift, int x,

@@ -3,31 +3,17 @@
 #include "app/MainUnit.h"
 
 // The keyboard's way about the window: Tab and Shift+Tab go round the memo and the drawn
-// controls, Space presses the control the keyboard is on, Shift+F10 and the menu key open the
-// menu there. The mark around that control is drawn onto the window alone, and only after a Tab.
+// controls, Space presses the control the keyboard is on (held on the illustrator's button, it
+// holds it as a held mouse button does), Shift+F10 and the menu key open the menu there. The
+// mark around that control (or the memo) is drawn onto the window alone, and only after a Tab.
 
 namespace {
-
-constexpr int MarkWidth = 2;  // the mark's lines, just outside the control
-constexpr plat::Color MarkColor = 0xFFFFFF;
-constexpr int MarkSpan = 256;  // longer than any control's side
 
 bool IsMenuKey(int key, plat::ShiftState shift) {
     return key == plat::VK_APPS || (key == plat::VK_F1 + 9 && (shift & plat::ssShift));
 }
 
-plat::Rect Around(const plat::Rect& r) {
-    return {r.x - MarkWidth, r.y - MarkWidth, r.w + 2 * MarkWidth, r.h + 2 * MarkWidth};
-}
-
-// The mark's four lines.
-std::array<plat::Rect, 4> MarkLines(const plat::Rect& r) {
-    const plat::Rect a = Around(r);
-    return {{{a.x, a.y, a.w, MarkWidth},
-             {a.x, a.y + a.h - MarkWidth, a.w, MarkWidth},
-             {a.x, a.y, MarkWidth, a.h},
-             {a.x + a.w - MarkWidth, a.y, MarkWidth, a.h}}};
-}
+constexpr plat::Rect ClientArea{0, 0, WindowW, WindowH};
 
 }  // namespace
 
@@ -40,8 +26,18 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
     }
     const std::vector<plat::DrawnControl> controls = DescribeControls();
     const std::optional<std::size_t> focused = KeyFocusIn(controls);
-    if (key == plat::VK_SPACE && plain && focused && KeyFocusShown) {
-        PressControl(*focused);
+    if (key == plat::VK_SPACE && plain && focused && KeyFocus.Shown()) {
+        const plat::DrawnControl& c = controls[*focused];
+        if (c.available && c.rect == plat::Rect{ButtonTable[CreatorButton].X, ButtonTable[CreatorButton].Y,
+                                                ButtonTable[CreatorButton].Width, ButtonTable[CreatorButton].Height}) {
+            // Held until the key is let go, as with the mouse; the words are said once.
+            const int x = c.rect.x + c.rect.w / 2, y = c.rect.y + c.rect.h / 2;
+            FormMouseDown(nullptr, plat::MouseButton::Left, 0, x, y);
+            if (AnimStep == StepCreatorHeld) p_.window.announce(LabelCreator.caption() + "\n" + LabelKaisetu.caption());
+            DrawKeyFocus();
+        } else {
+            PressControl(*focused);
+        }
         return true;
     }
     if (!IsMenuKey(key, shift)) return false;
@@ -56,11 +52,30 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
     return true;
 }
 
+void TQuorixFM::FormNavigationKeyUp(int key) {
+    if (key != plat::VK_SPACE || AnimStep != StepCreatorHeld || !KeyFocus.Shown()) return;
+    const ButtonRecord& b = ButtonTable[CreatorButton];
+    FormMouseUp(nullptr, plat::MouseButton::Left, 0, b.X + b.Width / 2, b.Y + b.Height / 2);
+    DrawKeyFocus();
+}
+
 std::optional<std::size_t> TQuorixFM::KeyFocusIn(const std::vector<plat::DrawnControl>& controls) const {
-    if (KeyFocusName.empty()) return std::nullopt;
+    const std::optional<int> on = KeyFocus.Control();
+    if (!on) return std::nullopt;
     for (std::size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].name == KeyFocusName) return i;
+        if (controls[i].id == *on) return i;
     return std::nullopt;
+}
+
+void TQuorixFM::KeepKeyFocus() {
+    if (!KeyFocus.Shown() || !KeyFocus.Control()) return;
+    const std::vector<plat::DrawnControl> controls = DescribeControls();
+    if (KeyFocusIn(controls)) {
+        // The action may have moved the window's focus to the memo (the gallery left).
+        p_.window.takeFocus();
+        return;
+    }
+    MoveKeyFocus(true);
 }
 
 void TQuorixFM::MoveKeyFocus(bool forward) {
@@ -68,62 +83,59 @@ void TQuorixFM::MoveKeyFocus(bool forward) {
     // The ring, in reading order: every control a press can act on, the memo after the top row.
     // Where the keyboard is stands in it too, so that a control gone unavailable is left for its
     // neighbour, not for the ring's start.
-    struct Place { std::string name; bool stop; };
+    struct Place { std::optional<int> id; bool stop; };
     std::vector<Place> ring;
+    const std::optional<int> on = KeyFocus.Control();
     bool memoPlaced = !Memo1.visible();
     for (const plat::DrawnControl& c : DescribeControls()) {
         if (!memoPlaced && c.rect.y > Memo1.top()) {
-            ring.push_back({{}, true});
+            ring.push_back({std::nullopt, true});
             memoPlaced = true;
         }
         const bool stop = c.available && c.role != plat::DrawnControl::Gauge;
-        if (stop || c.name == KeyFocusName) ring.push_back({c.name, stop});
+        if (stop || c.id == on) ring.push_back({c.id, stop});
     }
-    if (!memoPlaced) ring.push_back({{}, Memo1.visible()});
-    auto at = std::find_if(ring.begin(), ring.end(), [this](const Place& p) { return p.name == KeyFocusName; });
+    if (!memoPlaced) ring.push_back({std::nullopt, Memo1.visible()});
+    if (ring.empty()) return;
+    auto at = std::find_if(ring.begin(), ring.end(), [&on](const Place& p) { return p.id == on; });
     std::size_t i = at == ring.end() ? (forward ? ring.size() - 1 : 0) : std::size_t(at - ring.begin());
     for (std::size_t step = 0; step < ring.size(); ++step) {
         i = forward ? (i + 1) % ring.size() : (i + ring.size() - 1) % ring.size();
         if (ring[i].stop) break;
     }
-    if (ring.empty() || !ring[i].stop) return;
-    KeyFocusName = ring[i].name;
-    KeyFocusShown = true;
-    if (KeyFocusName.empty()) {
+    if (!ring[i].stop) return;
+    KeyFocus.MoveTo(ring[i].id);
+    if (!ring[i].id) {
         Memo1.setFocus();
     } else {
         p_.window.takeFocus();
-        DrawKeyFocus();
     }
+    DrawKeyFocus();
     p_.window.focusChanged();
 }
 
 void TQuorixFM::DrawKeyFocus() {
-    if (!KeyFocusShown) return;
+    if (!KeyFocus.Shown()) return;
+    if (!KeyFocus.Control()) {
+        if (Memo1.visible())
+            KeyFocus.Draw(p_.window, {Memo1.left(), Memo1.top(), Memo1.width(), Memo1.height()},
+                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle());
+        return;
+    }
     const std::vector<plat::DrawnControl> controls = DescribeControls();
     const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (!focused) return;
-    const plat::Rect r = controls[*focused].rect;
-    if (KeyFocusMark.width() == 0) {
-        KeyFocusMark = plat::Bitmap(MarkSpan, MarkSpan);
-        KeyFocusMark.fill(MarkColor);
-    }
-    for (const plat::Rect& line : MarkLines(r)) p_.window.draw(line.x, line.y, KeyFocusMark, {0, 0, line.w, line.h});
-    KeyFocusMarked = r;
+    KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle());
 }
 
 void TQuorixFM::HideKeyFocus() {
-    if (!KeyFocusMarked) return;
-    for (const plat::Rect& line : MarkLines(*KeyFocusMarked)) FlushFrameRect(line.x, line.y, line.w, line.h);
-    KeyFocusMarked.reset();
+    for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) FlushFrameRect(run.x, run.y, run.w, 1);
 }
 
 void TQuorixFM::EndKeyFocus() {
     HideKeyFocus();
-    KeyFocusShown = false;
-    if (KeyFocusName.empty()) return;
     // The mouse took over: typing goes to the wish again.
-    KeyFocusName.clear();
+    if (!KeyFocus.End()) return;
     if (Memo1.visible()) Memo1.setFocus();
     p_.window.focusChanged();
 }

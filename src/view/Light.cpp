@@ -1,38 +1,25 @@
 #include <cmath>
-#include <numbers>
 
 #include "app/MainUnit.h"
 
-void TQuorixFM::ResetSpark(int index) {
-    SparkRecord& s = Sparks.at(std::size_t(index));
-    s.Angle = p_.random.randomFloat() * 2 * std::numbers::pi;
-    s.Radius = -p_.random.random(10);
-    s.Age = 0;
-    s.Life = SparkLife - p_.random.random(10);
-    s.CrossAge = SparkLife - 15 - p_.random.random(15);
-}
+void TQuorixFM::ResetSpark(int index) { Light.resetSpark(index, p_.random); }
 
 void TQuorixFM::ResetAllSparks() {
     for (int i = 0; i <= SparkMax; ++i) ResetSpark(i);
 }
 
 void TQuorixFM::DrawLightFrame() {
-    const int left = LightX + StarX, top = LightY + StarY;
-    LightBuffer.copyRect(0, 0, BackBuffer, {left, top, LightSize, LightSize});
+    const plat::Rect area = Light.area();
+    LightBuffer.copyRect(0, 0, BackBuffer, area);
     if (LightShow || CurrentCard == IntroCard) {
         for (int i = 0; i <= SparkMax; ++i) {
-            SparkRecord& s = Sparks[std::size_t(i)];
-            if (s.Age < s.Life) {
-                ++s.Age;
-                ++s.Radius;
-                if (s.Radius > 1) DrawSpark(LightBuffer, s.Radius, LightCenter, s.CrossAge, s.Age, s.Angle);
-            } else {
-                ResetSpark(i);
-            }
+            if (!Light.ageSpark(i, p_.random)) continue;
+            const SparkRecord& s = Light.sparks()[std::size_t(i)];
+            if (s.Radius > 1) DrawSpark(LightBuffer, s.Radius, LightCenter, s.CrossAge, s.Age, s.Angle);
         }
     }
-    p_.window.draw(left, top, LightBuffer, {0, 0, LightSize, LightSize});
-    CardColumnsShown.reset();  // the sparks are on the window only
+    p_.window.draw(area.x, area.y, LightBuffer, {0, 0, LightSize, LightSize});
+    Columns.forget();  // the sparks are on the window only
 }
 
 void TQuorixFM::DrawSpark(plat::Bitmap& canvas, int radius, int center, int crossAge, int age, double angle) {
@@ -46,11 +33,11 @@ void TQuorixFM::DrawSpark(plat::Bitmap& canvas, int radius, int center, int cros
     }
 }
 
-void TQuorixFM::FlushLightArea() { FlushFrameRect(LightX + StarX, LightY + StarY, LightSize, LightSize); }
-
-void TQuorixFM::SetStarPos(int x, int y) {
-    StarX = x;
-    StarY = y;
+void TQuorixFM::FlushLightArea() {
+    const plat::Rect area = Light.area();
+    FlushFrameRect(area.x, area.y, area.w, area.h);
 }
+
+void TQuorixFM::SetStarPos(int x, int y) { Light.setStar(x, y); }
 
 void TQuorixFM::MoveStarTo(int x, int y) { SetStarPos(x - LightX - LightCenter - 1, y - LightY - LightCenter - 1); }

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int BackPose = 3, BlankFace = 1, PokedFace = 2;
+constexpr int BackPose = TMascotState::BackPose, BlankFace = TMascotState::BlankFace;
 constexpr int RestRow = 0, MidRow = 1, StartRow = 2;
 
 plat::Rect CelRect(int pose, int face, int row) {
@@ -21,32 +21,29 @@ void TQuorixFM::DrawMascotCelOnWindow(int pose, int face, int row) {
 
 // A new action rests on row 0 in the frame picture and starts its movement on the window.
 void TQuorixFM::ShowMascotAction() {
-    DrawMascotCel(BackBuffer, MascotPose, MascotFace, RestRow);
-    DrawMascotCelOnWindow(MascotPose, MascotFace, StartRow);
+    DrawMascotCel(BackBuffer, Mascot.pose(), Mascot.face(), RestRow);
+    DrawMascotCelOnWindow(Mascot.pose(), Mascot.face(), StartRow);
 }
 
-bool TQuorixFM::IsMascotBlank() const { return MascotPose == BackPose && MascotFace == BlankFace; }
+bool TQuorixFM::IsMascotBlank() const { return Mascot.isBlank(); }
 
-void TQuorixFM::SetMascotBlank() {
-    MascotPose = BackPose;
-    MascotFace = BlankFace;
-}
+void TQuorixFM::SetMascotBlank() { Mascot.setBlank(); }
 
 void TQuorixFM::MascotStep() {
     if (NoMascot) return;
-    ++MascotCounter;
+    Mascot.countStep();
     MascotTick();
 }
 
 void TQuorixFM::MascotTick() {
-    if (MascotCounter > MascotDelay) {
+    if (Mascot.actionOver()) {
         MascotNextAction();
-        MascotCounter = 0;
+        Mascot.beginAction();
         ShowMascotAction();
-    } else if (MascotCounter == 1) {
-        DrawMascotCelOnWindow(MascotPose, MascotFace, MidRow);
-    } else if (MascotCounter == 2) {
-        DrawMascotCelOnWindow(MascotPose, MascotFace, RestRow);
+    } else if (Mascot.counter() == 1) {
+        DrawMascotCelOnWindow(Mascot.pose(), Mascot.face(), MidRow);
+    } else if (Mascot.counter() == 2) {
+        DrawMascotCelOnWindow(Mascot.pose(), Mascot.face(), RestRow);
     }
 }
 
@@ -61,32 +58,18 @@ void TQuorixFM::MascotNextAction() {
     }
 }
 
-void TQuorixFM::ChooseMascotAction() {
-    MascotPose = p_.random.random(4);
-    MascotFace = p_.random.random(3);
-    if (MascotFace == PokedFace && p_.random.random(3) < 2) MascotFace = p_.random.random(2);
-    if (IsMascotBlank()) MascotPose = p_.random.random(3);
-    if (HeartValue > 0) MascotFace = PokedFace;
-}
+void TQuorixFM::ChooseMascotAction() { Mascot.choose(p_.random, Heart.value() > 0); }
 
 void TQuorixFM::PokeMascot() {
     AddHeart(SeenScaled(2, 5, 6));
-    if (MascotFace == PokedFace) return;
-    MascotFace = PokedFace;
-    MascotCounter = 0;
-    ShowMascotAction();
+    if (Mascot.poke()) ShowMascotAction();
 }
 
 void TQuorixFM::InitMascot() {
-    HeartValue = SeenScaled(0, 10, 18);
-    ChooseMascotAction();
-    if (MascotPose == BackPose) {
-        MascotPose = p_.random.random(3);
-        if (MascotFace == 0) MascotFace = p_.random.random(2);
-    }
-    MascotCounter = 2;
+    Heart.setValue(SeenScaled(0, 10, 18));
+    Mascot.start(p_.random, Heart.value() > 0);
     if (NoMascot) return;
-    DrawMascotCel(BackBuffer, MascotPose, MascotFace, RestRow);
+    DrawMascotCel(BackBuffer, Mascot.pose(), Mascot.face(), RestRow);
     if (!NoHartGauge) DrawGauge(false);
 }
 
@@ -98,7 +81,7 @@ void TQuorixFM::ApplyNoMascot() {
         return;
     }
     ResetHeart();
-    MascotCounter = MascotDelay + 1;
+    Mascot.endAction();
     MascotTick();
 }
 
@@ -112,8 +95,8 @@ void TQuorixFM::TakeMascotOutOfFrame() {
 
 void TQuorixFM::PutMascotBackInFrame() {
     if (NoMascot) return;
-    DrawMascotCel(BackBuffer, MascotPose, MascotFace, RestRow);
+    DrawMascotCel(BackBuffer, Mascot.pose(), Mascot.face(), RestRow);
     if (NoHartGauge) return;
-    ShownHeartLevel = -1;
+    Heart.noneShown();
     DrawGauge(false);
 }

@@ -43,16 +43,11 @@ void TQuorixFM::Timer1Timer() {
         ShowStartMessage();
     }
     // Ticks before the next step can be due do nothing: the timer may sleep through them.
-    const std::uint32_t now = p_.clock.tickCount();
-    Timer1.sleepUntil(std::uint32_t(now - LastStepTick) >= StepPeriod ? now : LastStepTick + StepPeriod);
+    Timer1.sleepUntil(Steps.nextDue(p_.clock.tickCount()));
 }
 
 void TQuorixFM::StepIfDue() {
-    const std::uint32_t now = p_.clock.tickCount();
-    if (std::uint32_t(now - LastStepTick) >= StepPeriod) {
-        LastStepTick = now;
-        AnimateStep();
-    }
+    if (Steps.take(p_.clock.tickCount())) AnimateStep();
 }
 
 // A picture missing in the middle of a card change is told once; the change still ends.
@@ -66,8 +61,7 @@ void TQuorixFM::LoadShownCardOrReport(int number) {
 
 // Once the window is up, so that an end of the session is not held up behind it.
 void TQuorixFM::ShowStartMessage() {
-    if (StartMessage.empty()) return;
-    p_.messages.show(std::exchange(StartMessage, {}));
+    if (const std::string message = Notice.take(); !message.empty()) p_.messages.show(message);
 }
 
 void TQuorixFM::PlayOpeningSound() { PlaySoundIndex(SoundOpening); }
@@ -85,7 +79,10 @@ void TQuorixFM::AnimateStep() {
         ReleaseButtons();
         break;
     case StepWebPageEnd: {
-        if (StayOnTop) p_.window.minimize();
+        if (StayOnTop) {
+            AnnounceChange("ホームページを開くため最小化しました");
+            p_.window.minimize();
+        }
         DrawLightFrame();
         const std::string& page = CardLine(CurrentCard, WebPageLine);
         OpenCreatorPage(page.substr(0, 255));
@@ -97,7 +94,7 @@ void TQuorixFM::AnimateStep() {
     case StepResume:
         HiddenShown = false;
         FlushLightArea();
-        SetStarPos(SavedStarX, SavedStarY);
+        SetStarPos(History.savedStarX(), History.savedStarY());
         DrawCardScaled(FaceSlot, 90, true);
         ReadShownCardAhead();
         AnimStep = StepFlip + 1;
@@ -130,6 +127,7 @@ void TQuorixFM::AnimateStep() {
         ReleaseButtons();
         UpdateHiddenButton();
         if (!HiddenToggling) AnnounceCard();
+        else AnnounceChange(HiddenShown ? "隠し絵を表示しました" : "隠し絵を戻しました");
         HiddenToggling = false;
         ShowCardLabels(true);
         Memo1.setReadOnly(false);

@@ -72,12 +72,13 @@ TEST_F(Menu, EnabledStatesAreWorkedOutAtEachOpening) {
         {"star moved only down", [this] { f().SetStarPos(StarHomeX, 20); }, &TQuorixFM::LightPointChange,
          false},
         {"last fortune shown with its wish",
-         [this] { f().ResumeCard = f().CurrentCard = 5, f().Wish = "abc", Type("abc"); },
+         [this] { f().History.keepLastFortune(5, false, 0, 0), f().CurrentCard = 5, f().Wish = "abc", Type("abc"); },
          &TQuorixFM::PopSaigen, false},
         {"last fortune's wish changed in case",
-         [this] { f().ResumeCard = f().CurrentCard = 5, f().Wish = "abc", Type("abC"); },
+         [this] { f().History.keepLastFortune(5, false, 0, 0), f().CurrentCard = 5, f().Wish = "abc", Type("abC"); },
          &TQuorixFM::PopSaigen, true},
-        {"another card shown", [this] { f().ResumeCard = 5, f().CurrentCard = 6; }, &TQuorixFM::PopSaigen,
+        {"another card shown", [this] { f().History.keepLastFortune(5, false, 0, 0), f().CurrentCard = 6; },
+         &TQuorixFM::PopSaigen,
          true},
     };
     for (const Case& c : cases) {
@@ -111,7 +112,7 @@ TEST_F(Menu, CentringIsOnThePrimaryMonitorWhereverItsCornerIs) {
 }
 
 TEST_F(Menu, EveryAllowingOfTheMascotMovesTheClickVoiceOn) {
-    ASSERT_EQ(f().MascotVoice, 0);
+    ASSERT_EQ(f().Mascot.voice(), 0);
     std::vector<int> voices;
     for (int round = 0; round < 3; ++round) {
         f().NoMascotChg.click();
@@ -130,7 +131,7 @@ TEST_F(Menu, EveryAllowingOfTheMascotMovesTheClickVoiceOn) {
         EXPECT_EQ(Sounds(), std::vector<int>{played[0]});
     }
     EXPECT_EQ(voices, (std::vector<int>{12, 13, 14}));
-    EXPECT_EQ(f().MascotVoice, 0);
+    EXPECT_EQ(f().Mascot.voice(), 0);
 }
 
 TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
@@ -166,15 +167,15 @@ TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
         {"light only beside pictures", [] {}, &TQuorixFM::LightShowChange,
          [this] { EXPECT_FALSE(f().LightShow || f().LightShowChange.checked()); }, {SoundClick}},
         {"star home", [this] { f().SetStarPos(30, 40); }, &TQuorixFM::LightPointChange,
-         [this] { EXPECT_EQ(f().StarX, StarHomeX); EXPECT_EQ(f().StarY, StarHomeY); }, {SoundClick}},
+         [this] { EXPECT_EQ(f().Light.starX(), StarHomeX); EXPECT_EQ(f().Light.starY(), StarHomeY); }, {SoundClick}},
         {"speed 5", [] {}, &TQuorixFM::MascotSpChg5,
          [this] {
-             EXPECT_EQ(f().MascotSpeed, 5); EXPECT_EQ(f().MascotDelay, 12);
+             EXPECT_EQ(f().Mascot.speed(), 5); EXPECT_EQ(f().Mascot.delay(), 12);
              EXPECT_TRUE(f().MascotSpChg5.checked()); EXPECT_FALSE(f().MascotSpChg3.checked());
          },
          {SoundClick}},
         {"the speed already chosen", [] {}, &TQuorixFM::MascotSpChg3,
-         [this] { EXPECT_EQ(f().MascotSpeed, 3); EXPECT_TRUE(f().MascotSpChg3.checked()); }, {SoundClick}},
+         [this] { EXPECT_EQ(f().Mascot.speed(), 3); EXPECT_TRUE(f().MascotSpChg3.checked()); }, {SoundClick}},
         {"gauge hidden", [] {}, &TQuorixFM::NoHartGaugeChg,
          [this] {
              EXPECT_TRUE(f().NoHartGauge && f().NoHartGaugeChg.checked());
@@ -185,7 +186,8 @@ TEST_F(Menu, EachItemDoesItsWorkAndClicks) {
          [this] { EXPECT_TRUE(f().ResumeOk && f().NextResume.checked()); }, {SoundClick}},
         {"undo", [this] { Draw(2), Draw(3); }, &TQuorixFM::CardUndo,
          [this] { EXPECT_EQ(f().CurrentCard, 2); EXPECT_EQ(f().AnimStep, StepFlip); }, {SoundUndo}},
-        {"last fortune again", [this] { f().ResumeCard = 6, f().Wish = "w"; }, &TQuorixFM::PopSaigen,
+        {"last fortune again", [this] { f().History.keepLastFortune(6, false, 0, 0), f().Wish = "w"; },
+         &TQuorixFM::PopSaigen,
          [this] { EXPECT_EQ(f().CurrentCard, 6); EXPECT_EQ(f().AnimStep, StepResume); EXPECT_EQ(f().Memo1.text(), "w"); },
          {SoundFortune}},
         {"wallpaper", [this] { SeeAll(); }, &TQuorixFM::WallMakeClick,

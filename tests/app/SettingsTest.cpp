@@ -60,10 +60,10 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
              EXPECT_FALSE(f.StayOnTop);
              EXPECT_FALSE(f.MStayOnTop.checked());
              EXPECT_TRUE(f.LightShow && f.LightShowChange.checked());
-             EXPECT_EQ(f.MascotSpeed, 3);
-             EXPECT_EQ(f.MascotDelay, 10);
+             EXPECT_EQ(f.Mascot.speed(), 3);
+             EXPECT_EQ(f.Mascot.delay(), 10);
              EXPECT_TRUE(f.MascotSpChg3.checked());
-             EXPECT_EQ(f.MascotVoice, 0);
+             EXPECT_EQ(f.Mascot.voice(), 0);
              EXPECT_TRUE(f.NoMascotChg.checked());
              EXPECT_EQ(f.CurrentCard, 0);
              EXPECT_GE(f.Fate, 0);
@@ -79,21 +79,21 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          {{"StayOnTop", "1"}, {"Top", "2"}}},
         {"speed 15", File("MascotSpeed=15\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.MascotSpeed, 9);
-             EXPECT_EQ(f.MascotDelay, 64);
+             EXPECT_EQ(f.Mascot.speed(), 9);
+             EXPECT_EQ(f.Mascot.delay(), 64);
              EXPECT_TRUE(f.MascotSpChg9.checked());
              EXPECT_FALSE(f.MascotSpChg3.checked());
          },
          {{"MascotSpeed", "9"}}},
         {"speed -2", File("MascotSpeed=-2\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.MascotDelay, 7);
+             EXPECT_EQ(f.Mascot.delay(), 7);
              EXPECT_TRUE(f.MascotSpChg0.checked());
          },
          {{"MascotSpeed", "0"}}},
         {"card 12 resumed", File("CardNum=12\r\nResumeOk=1\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_EQ(f.ResumeCard, 0);
+             EXPECT_EQ(f.History.resumeCard(), 0);
              EXPECT_EQ(f.CurrentCard, 0);
              EXPECT_TRUE(f.NextResume.checked());
          },
@@ -101,12 +101,12 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
         {"card -5 resumed", File("CardNum=-5\r\nResumeOk=1\r\n"), 768, {},
          [](TQuorixFM& f) { EXPECT_EQ(f.CurrentCard, 0); }, {{"CardNum", "-5"}}},
         {"voice 7", File("MascotVoice=7\r\n"), 768, {},
-         [](TQuorixFM& f) { EXPECT_EQ(f.MascotVoice, 2); }, {{"MascotVoice", "2"}}},
+         [](TQuorixFM& f) { EXPECT_EQ(f.Mascot.voice(), 2); }, {{"MascotVoice", "2"}}},
         {"seen cards under CardOk", File("CardOk=l.l.....l\r\n"), 768, {},
          [](TQuorixFM& f) {
-             EXPECT_TRUE(f.Seen[1] && f.Seen[3] && f.Seen[9]);
-             EXPECT_FALSE(f.Seen[2]);
-             EXPECT_EQ(f.SeenCount, 3);
+             EXPECT_TRUE(f.History.seen(1) && f.History.seen(3) && f.History.seen(9));
+             EXPECT_FALSE(f.History.seen(2));
+             EXPECT_EQ(f.History.seenCount(), 3);
          },
          {{"CardOK", "l.l.....l"}}},
         {"dates not year/month/day", File("OldDate=18.12.2020\r\nMemDate=12/18/2020\r\nFate=4\r\n"), 768, {},
@@ -126,7 +126,7 @@ TEST_F(Settings, ReadAppliedAndWrittenBack) {
          [this] { f().SetStarPos(30, 40); },
          [](TQuorixFM& f) {
              EXPECT_EQ(f.CurrentCard, 5);
-             EXPECT_EQ(f.StarX, 10);
+             EXPECT_EQ(f.Light.starX(), 10);
          },
          {{"CardNum", "5"}, {"StarX", "30"}, {"StarY", "40"}}},
         {"a fortune told", File("CardNum=5\r\nStarX=10\r\nWish=old\r\nCardOk=.........\r\nFate=0\r\n"), 768,
@@ -167,7 +167,18 @@ TEST_F(Settings, UnknownLinesAndTheFilesSpellingsStay) {
         "FezPenDown=0\r\nLightShow=1\r\nLeft=143\r\nTop=86\r\nMascotSpeed=3\r\nNoMascot=0\r\nNoHartGauge=0\r\n"
         "MascotVoice=0\r\nOldDate=2023/03/15\r\nMemDate=2023/03/15\r\n\r\n[Tail]\r\ny=2\r\n";
     EXPECT_EQ(Run(before), after);
-    EXPECT_TRUE(f().Seen[1]);
+    EXPECT_TRUE(f().History.seen(1));
+}
+
+// The place kept is where the display has the window at the end, also when the window manager
+// moved it there without telling the window yet.
+TEST_F(Settings, PlaceKeptIsTheDisplaysAtTheEnd) {
+    const std::string saved = Run(File("ResumeOk=1\r\nLeft=300\r\nTop=20\r\n"), [this] {
+        EXPECT_EQ(fakes.window.left(), 300);
+        fakes.window.displayPlace = plat::Point{310, 48};
+    });
+    EXPECT_EQ(ValueIn(saved, "Left"), "310");
+    EXPECT_EQ(ValueIn(saved, "Top"), "48");
 }
 
 TEST_F(Settings, SavedPositionIsKeptWhileSomeOfTheWindowIsOnAScreen) {
@@ -254,7 +265,7 @@ TEST_F(Settings, EachSetterSetsItsOptionAndItsCheckMark) {
         m.SetMascotSpeed(speed);
         for (int i = 0; i <= MascotSpeedMax; ++i)
             EXPECT_EQ(m.MascotSokudoD.items()[std::size_t(i)]->checked(), i == speed) << speed << " item " << i;
-        EXPECT_EQ(m.MascotDelay, delay) << "speed " << speed;
+        EXPECT_EQ(m.Mascot.delay(), delay) << "speed " << speed;
     }
     EXPECT_EQ(m.PopupMenu1.items().size(), 18u);
     EXPECT_EQ(Utf8(m.MascotSpChg3.caption()), "3 標準速(&3)");

@@ -154,7 +154,11 @@ TEST_F(BrokenResources, MissingPictureOrSoundRaises) {
 }
 
 TEST_F(BrokenResources, StartUpStopsAtTheMissingResource) {
+    fakes.window.setPosition(5, 7);
     EXPECT_THROW(form.FormCreate(), plat::EResNotFound);
+    // It stopped at the sounds, before the centring; the window still opens centred.
+    EXPECT_EQ(fakes.window.left(), 143);
+    EXPECT_EQ(fakes.window.top(), 86);
 }
 
 TEST_F(Startup, AMissingMascotOrQuestPictureEndsStartUpThere) {

@@ -237,8 +237,8 @@ TEST_F(Gallery, UnseenCardShowsTheIntroductionFaceUnlessCtrlShiftRevealsIt) {
         PressCell(3, c.keys);
         StepUntilIdle();
         EXPECT_EQ(f().CurrentCard, 3);
-        EXPECT_EQ(f().Seen[3], c.seen);
-        EXPECT_EQ(f().Seen[4], false) << "only the pressed card";
+        EXPECT_EQ(f().History.seen(3), c.seen);
+        EXPECT_EQ(f().History.seen(4), false) << "only the pressed card";
         EXPECT_EQ(f().LabelNo.caption(), "CARD.003");
         EXPECT_EQ(Utf8(f().LabelTittle.caption()) == "？？？", !c.seen);
         EXPECT_TRUE(SameRect(Screen(), {36, 48, 340, 500}, Decoded(c.face), 0, 0));
@@ -389,10 +389,10 @@ TEST_F(Gallery, EscEmptiesTheHeartFirstAndLeavesOnlyWhenItIsEmpty) {
         Create();
         EnterGallery();
         f().NoMascot = c.noMascot;
-        f().HeartValue = c.heart;
+        f().Heart.setValue(c.heart);
         f().FormKeyDown(plat::VK_ESCAPE, 0);
         EXPECT_EQ(f().IndexMode, c.staysFirst);
-        EXPECT_EQ(f().HeartValue, c.staysFirst ? 0 : c.heart);
+        EXPECT_EQ(f().Heart.value(), c.staysFirst ? 0 : c.heart);
         EXPECT_EQ(Sounds(), std::vector<int>{c.staysFirst ? SoundClear : SoundGalleryOut});
         if (!c.staysFirst) continue;
         f().FormKeyDown(plat::VK_ESCAPE, 0);
@@ -447,8 +447,7 @@ TEST_F(Gallery, ReshowingTheLastFortuneSwitchesToItsStoredMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.in) + " stored " + std::to_string(c.stored));
         Create();
-        f().ResumeCard = 3;
-        f().ResumeIndexMode = c.stored;
+        f().History.keepLastFortune(3, c.stored, 0, 0);
         if (c.in) EnterGallery();
         const int focus = f().Memo1.focusRequests();
         f().PopSaigenClick();

@@ -14,7 +14,7 @@ TEST_F(History, SeenTextReadsPositionByPositionAndWritesNineCharacters) {
     for (const auto& c : cases) {
         f().SeenCardsFromString(c.stored);
         std::string seen;
-        for (int k = 1; k <= CardCount; ++k) seen += f().Seen[std::size_t(k)] ? '1' : '0';
+        for (int k = 1; k <= CardCount; ++k) seen += f().History.seen(k) ? '1' : '0';
         EXPECT_EQ(seen, c.seen) << '"' << c.stored << '"';
         std::string written;
         f().SeenCardsToString(written);
@@ -25,19 +25,19 @@ TEST_F(History, SeenTextReadsPositionByPositionAndWritesNineCharacters) {
 TEST_F(History, MarkingCardZeroMeansEveryCardOrNone) {
     f().MarkCardSeen(0, false);
     f().CountSeenCards();
-    EXPECT_EQ(f().SeenCount, 0);
+    EXPECT_EQ(f().History.seenCount(), 0);
     f().MarkCardSeen(0, true);
-    EXPECT_EQ(f().SeenCount, 0);  // counted only when asked
+    EXPECT_EQ(f().History.seenCount(), 0);  // counted only when asked
     f().CountSeenCards();
-    EXPECT_EQ(f().SeenCount, 9);
+    EXPECT_EQ(f().History.seenCount(), 9);
     EXPECT_TRUE(f().AllSeen);
     f().MarkCardUnseen(4, false);
     f().CountSeenCards();
-    EXPECT_EQ(f().SeenCount, 8);
+    EXPECT_EQ(f().History.seenCount(), 8);
     EXPECT_FALSE(f().AllSeen);
     f().MarkCardUnseen(0, true);
     f().CountSeenCards();
-    EXPECT_EQ(f().SeenCount, 0);
+    EXPECT_EQ(f().History.seenCount(), 0);
 }
 
 TEST_F(History, FortuneMarksTheCardAndUndoMarksNothing) {
@@ -50,7 +50,7 @@ TEST_F(History, FortuneMarksTheCardAndUndoMarksNothing) {
     f().CardUndoClick();
     StepUntilIdle();
     EXPECT_EQ(f().CurrentCard, 2);
-    EXPECT_FALSE(f().Seen[2]);
+    EXPECT_FALSE(f().History.seen(2));
     EXPECT_FALSE(f().FortuneTold);
     EXPECT_EQ(Utf8(f().LabelTittle.caption()), "？？？");
 }

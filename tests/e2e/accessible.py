@@ -5,6 +5,7 @@ as JSON lines; with 'press NAME' after it, does the press action of the object s
 menu's items) until SECONDS have passed or, if NAME is given, it pressed the object so named."""
 
 import json
+import select
 import subprocess
 import sys
 
@@ -68,7 +69,37 @@ def _watch(app_name, seconds, press_name):
     pyatspi.Registry.start()
 
 
+def _events(app_name, seconds, kinds):
+    import pyatspi
+    from gi.repository import GLib
+
+    def heard(event):
+        if event.host_application is None or event.host_application.name != app_name:
+            return
+        item = dict(type=event.type, detail1=event.detail1, detail2=event.detail2)
+        try:
+            event.source.clearCache()  # the name as it is now, not as last read
+            item["source"] = _describe(event.source)
+        except Exception:  # gone already: a child removed
+            item["source"] = None
+        if isinstance(event.any_data, pyatspi.Accessible):
+            try:
+                item["child"] = _describe(event.any_data)
+            except Exception:
+                item["child"] = None
+        print(json.dumps(item, ensure_ascii=False), flush=True)
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(heard, kind)
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+
+
 def _main(argv):
+    if len(argv) > 3 and argv[2] == "events":
+        _events(argv[1], float(argv[3]), argv[4:])
+        return 0
     if len(argv) > 3 and argv[2] == "watch":
         _watch(argv[1], float(argv[3]), argv[4] if len(argv) > 4 else None)
         return 0
@@ -108,8 +139,11 @@ class Watcher:
     def __init__(self, env, seconds=30, press_name=None, app="Velmoracle"):
         args = ["/usr/bin/python3", __file__, app, "watch", str(seconds)] + ([press_name] if press_name else [])
         self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if self.proc.stdout.readline().strip() != "watching":
-            raise RuntimeError("the focus watcher did not start")
+        started = select.select([self.proc.stdout], [], [], 30)[0] and self.proc.stdout.readline().strip()
+        if started != "watching":
+            self.proc.kill()
+            self.proc.wait()
+            raise RuntimeError("the focus watcher did not start within 30 s: %r" % (started,))
 
     def focused(self, stop=False):
         """Every object that took the focus until the watcher ended, or was stopped now."""
@@ -121,6 +155,42 @@ class Watcher:
     def close(self):
         if self.proc.returncode is None:
             self.focused(stop=True)
+
+
+class Listener:
+    """The events of the given kinds ("object:children-changed", "focus:" ...) that the
+    application sends, as a screen reader hears them, gathered as they come."""
+
+    def __init__(self, env, kinds, seconds=60, app="Velmoracle"):
+        import threading
+        args = ["/usr/bin/python3", __file__, app, "events", str(seconds), *kinds]
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if self.proc.stdout.readline().strip() != "listening":
+            raise RuntimeError("the event listener did not start")
+        self.heard = []
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            if line.startswith("{"):
+                self.heard.append(json.loads(line))
+
+    def announcements(self):
+        """The texts said, in order: each notification that showed."""
+        return [e["source"]["name"] for e in list(self.heard)
+                if e["type"] == "object:state-changed:showing" and e["detail1"] == 1 and e["source"]
+                and e["source"]["role"] == "notification"]
+
+    def focused(self):
+        """What took the focus, in order."""
+        return [e["source"] for e in list(self.heard)
+                if e["type"].startswith("object:state-changed:focused") and e["detail1"] == 1 and e["source"]]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(timeout=30)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ pictures it is compared with, and the test case every test file builds on. Every
 started here is ended by its own PID."""
 
 import functools
+import operator
 import os
 import shutil
 import signal
@@ -49,6 +50,39 @@ def wait_for(predicate, timeout, interval=0.02):
         if now >= end:
             return None
         time.sleep(interval)
+
+
+# What a check reads (a window's place, a picture of the screen) is read again until two reads
+# in a row agree: a window manager's placement, a move and a compositor's fade have ended.
+STILL_BOUND = 10       # seconds
+STILL_INTERVAL = 0.1   # seconds between the two reads
+
+
+def still(read, same=operator.eq, timeout=STILL_BOUND, interval=STILL_INTERVAL, ready=None,
+          describe=lambda a, b: "%r then %r" % (a, b)):
+    """The second of two reads in a row that same() finds alike (and ready() takes, if given),
+    within timeout seconds; else an AssertionError with describe() of the last two reads."""
+    seen = []
+
+    def settled():
+        seen[:] = seen[-1:] + [read()]
+        return len(seen) == 2 and same(*seen) and (ready is None or ready(seen[1]))
+    if wait_for(settled, timeout, interval):
+        return seen[1]
+    if len(seen) < 2:
+        raise AssertionError("read once in %g s" % timeout)
+    if same(*seen):
+        raise AssertionError("still but never ready within %g s: %s" % (timeout, describe(*seen)))
+    raise AssertionError("not still within %g s: %s" % (timeout, describe(*seen)))
+
+
+def differing(a, b, region=None, tolerance=3):
+    """How many pixels of region (a boolean mask; every pixel when None) differ by more than
+    tolerance between two pictures; None when their sizes differ."""
+    if a.shape != b.shape:
+        return None
+    differs = abs(a - b).max(axis=2) > tolerance
+    return int((differs if region is None else differs & region).sum())
 
 
 def threads(pid):
@@ -112,7 +146,7 @@ def end_group(pgid, timeout=5):
 
 
 class Desktop:
-    """Xvfb on a display number of its own choosing, managed by a window manager: openbox, or
+    """Xvfb on the first free display number, managed by a window manager: openbox, or
     GNOME's mutter (its X11 mode, on a session bus of its own). VELMORACLE_WM chooses when the
     caller does not."""
 
@@ -132,14 +166,7 @@ class Desktop:
         return ["openbox"]
 
     def start(self, xvfb_args=()):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
+        self.xvfb, number = self.start_xvfb(xvfb_args)
         if not number:
             self.stop()
             raise RuntimeError("Xvfb did not start")
@@ -169,6 +196,24 @@ class Desktop:
         self.stop()
         raise RuntimeError("%s did not start: %s" % (self.wm_name, said))
 
+    def start_xvfb(self, xvfb_args):
+        """Xvfb and its display number: the first free one from VELMORACLE_DISPLAY_BASE up, or
+        Xvfb's own choice, from :0 up, when that is not set."""
+        base = os.environ.get("VELMORACLE_DISPLAY_BASE")
+        for display in [None] if base is None else [":%d" % n for n in range(int(base), int(base) + 100)]:
+            read_fd, write_fd = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp",
+                 "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            with os.fdopen(read_fd) as f:
+                number = f.readline().strip()
+            if number:
+                return xvfb, number
+            end_process(xvfb)  # that display is taken
+        return None, ""
+
     def stop(self):
         if self.wm is not None:
             # The window manager's whole group: dbus-run-session, its bus and mutter.
@@ -195,6 +240,36 @@ class Desktop:
         out = self.run(["xdotool", "getwindowgeometry", "--shell", str(wid)]).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def still_geometry(self, wid, timeout=STILL_BOUND):
+        """The window's geometry once two reads agree: where the window manager has placed it."""
+        return still(lambda: self.geometry(wid), timeout=timeout)
+
+    def still_on_screen(self, wid, path, region=None, ready=None, timeout=STILL_BOUND):
+        """The window's geometry and the screen's picture of it (as the root window shows it,
+        a compositor's too), once the window stood still through two shots of the screen that
+        agree over region (a mask of the window's size; all of it when None) and ready(picture)
+        takes the second. The shot is kept in path."""
+        def read():
+            place = self.geometry(wid)
+            shot = self.root_shot(path)
+            x, y, w, h = place
+            return place, self.geometry(wid), shot[max(y, 0):y + h, max(x, 0):x + w]
+
+        def same(a, b):
+            return a[0] == a[1] == b[0] == b[1] and differing(a[2], b[2], region) == 0
+
+        def describe(a, b):
+            return "window at %s, %s, %s, %s across two shots; %s pixels differ" % (
+                a[0], a[1], b[0], b[1], differing(a[2], b[2], region))
+        place, _, picture = still(read, same, timeout, ready=ready and (lambda value: ready(value[2])),
+                                  describe=describe)
+        return place, picture
+
+    def still_root_shot(self, path, region=None, ready=None, timeout=STILL_BOUND):
+        """The whole screen once two shots agree over region (a mask of the screen's size)."""
+        return still(lambda: self.root_shot(path), lambda a, b: differing(a, b, region) == 0, timeout,
+                     ready=ready, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
 
     def title(self, wid):
         return self.run(["xdotool", "getwindowname", str(wid)]).stdout.rstrip("\n")
@@ -372,6 +447,8 @@ READING = (463, 398, 228, 121)  # LabelKaisetu
 CARD_AREA = (36, 48, 340, 500)
 MENU_AREA = (4, 4, 260, 290)   # a part of the menu below and right of the point it opens at
 MENU_BACK = (40, 14, 38)       # the menu's plum, from the window picture
+# What moves on the window all the time: the star with its sparks, at its home, and the mascot.
+RESTLESS = [(160, 252, 87, 87), (380, 147, 78, 138)]
 
 
 def output_dir():
@@ -409,6 +486,23 @@ def mean_difference(shot, pic, x, y, w, h, px=None, py=None):
     a = shot[y:y + h, x:x + w]
     b = pic[py:py + h, px:px + w]
     return float(abs(a - b).mean())
+
+
+def rect_mask(size, *rects):
+    """A mask of a picture of size (width, height) that is true in the rectangles (x, y, w, h)."""
+    import numpy
+    mask = numpy.zeros((size[1], size[0]), dtype=bool)
+    for x, y, w, h in rects:
+        mask[y:y + h, x:x + w] = True
+    return mask
+
+
+def shaded(shot, under):
+    """Where the shot shows the picture under, plain or darkened by a compositor's shadow (a
+    shadow scales every channel alike and never brightens)."""
+    import numpy
+    shade = shot.sum(axis=2, keepdims=True) / numpy.maximum(under.sum(axis=2, keepdims=True), 1)
+    return (shade[..., 0] <= 1.03) & (abs(shot - shade * under).max(axis=2) <= 4)
 
 
 def ink_mask(shot, x, y, w, h, back=LABEL_BACK, threshold=60):
@@ -489,13 +583,14 @@ class DesktopTest(unittest.TestCase):
         if first_frame:
             self.assertTrue(wait_for(lambda: self.shows_base(wid), START_BOUND),
                             "the window never showed its picture")
+        self.desktop.still_geometry(wid)
         return proc, wid
 
     def drag(self, wid, dx, dy, steps=5, at=(420, 110), button=1):
         """Presses at the window's point at, moves the mouse by (dx, dy) in steps as a hand
         does, releases, and returns the window's place once it is (dx, dy) from where it was,
         or None when it never gets there."""
-        x0, y0, _, _ = self.desktop.geometry(wid)
+        x0, y0, _, _ = self.desktop.still_geometry(wid)
         x, y = x0 + at[0], y0 + at[1]
         self.desktop.run(["xdotool", "mousemove", str(x), str(y), "mousedown", str(button)])
         for step in range(1, steps + 1):
@@ -504,6 +599,14 @@ class DesktopTest(unittest.TestCase):
         self.desktop.run(["xdotool", "mouseup", str(button)])
         target = (x0 + dx, y0 + dy)
         return wait_for(lambda: self.desktop.geometry(wid)[:2] == target and target, 3)
+
+    def still_screenshot(self, wid, path, region=None, ready=None, timeout=STILL_BOUND):
+        """The window's own picture once two shots agree over region (a mask of the window's
+        size; all of it when None) but for what never rests, and ready(picture), if given,
+        takes the second."""
+        region = ~rect_mask(WINDOW_SIZE, *RESTLESS) & (True if region is None else region)
+        return still(lambda: self.desktop.screenshot(wid, path), lambda a, b: differing(a, b, region) == 0,
+                     timeout, ready=ready, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
 
     def memo_ink(self, wid):
         """How many pixels of the memo show text (a caret alone shows at most CARET_INK)."""
@@ -557,7 +660,7 @@ class DesktopTest(unittest.TestCase):
         """Whether the plum menu opened at the window's point at covers most of MENU_AREA."""
         import numpy
         import xgrab
-        x, y, _, _ = self.desktop.geometry(wid)
+        x, y, _, _ = self.desktop.geometry(wid)  # still since the window was placed
         dx, dy, w, h = MENU_AREA
         grabber = xgrab.Grabber(self.desktop.display)
         try:

@@ -38,15 +38,17 @@ class AccessibleTreeTest(DesktopTest):
         proc, wid = self.start_program(session, first_frame=True)
         env = session.env()
         self.assertTrue(desktop.wait_for(lambda: self.named(env, "ランダム"), 20), "no drawn control on the bus")
+        self.listener = accessible.Listener(env, ["object:state-changed", "object:children-changed"])
+        self.addCleanup(self.listener.close)
         return session, proc, wid, env
 
     def named(self, env, name):
         objects = accessible.tree(env) or []
         return next((o for o in objects if o["name"] == name), None)
 
-    def card_said(self, env, number):
-        said = self.named_with(env, "notification", "CARD.%03d" % number)
-        return said and "showing" in said["states"] and said
+    def cards_said(self, number):
+        """The announcements of the card, as heard."""
+        return [a for a in self.listener.announcements() if a.startswith("No.%d\n" % number)]
 
     def named_with(self, env, role, prefix):
         objects = accessible.tree(env) or []
@@ -79,28 +81,31 @@ class AccessibleTreeTest(DesktopTest):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
         self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", WISH])
         self.assertTrue(desktop.wait_for(lambda: "sensitive" in (self.named(env, "占い実行") or {"states": []})["states"], 10))
-        for _ in range(3):
+        self.assertTrue(accessible.press(env, "占い実行"))
+        said = desktop.wait_for(lambda: self.cards_said(int(WISH_CARD[1:])), 10)
+        self.assertTrue(said, "the card was not said: %s" % self.listener.announcements())
+        label = self.named_with(env, "label", "No.")
+        self.assertEqual(label["name"], "No.%d" % int(WISH_CARD[1:]))
+        self.assertGreater(len(said[-1].split("\n")), 2, "the title and the reading are not said")
+        # Told, the fortune needs a new wish: further presses do nothing and say nothing.
+        for _ in range(2):
             self.assertTrue(accessible.press(env, "占い実行"))
-            said = desktop.wait_for(lambda: self.card_said(env, int(WISH_CARD[1:])), 10)
-            self.assertIsNotNone(said, "the card was not said")
-            label = self.named_with(env, "label", "CARD.")
-            self.assertEqual(label["name"], "CARD.%03d" % int(WISH_CARD[1:]))
-            self.assertGreater(len(said["name"].split("\n")), 2, "the title and the reading are not said")
         self.assertTrue(accessible.press(env, "閉じる"))
         self.assertEnds(proc)
+        self.assertEqual(len(self.cards_said(int(WISH_CARD[1:]))), 1, self.listener.announcements())
         self.assertEqual(session.read_settings()["wish"], WISH)
 
     def test_the_gallery_shows_its_cells_and_arrows(self):
         _, _, wid, env = self.start()
         self.assertTrue(accessible.press(env, "ギャラリー（次へ）"))
-        cells = desktop.wait_for(lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("CARD.")
+        cells = desktop.wait_for(lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("No.")
                                           and o["role"] == "push button"], 10)
         self.assertTrue(cells, "no gallery cell in the tree")
         x0, y0, _, _ = self.desktop.geometry(wid)
         # Page 0: card 0 uncovered, cards 1 to 9 not met yet.
-        self.assertEqual([c["name"].split(" ")[0] for c in cells], ["CARD.%03d" % n for n in range(10)])
-        self.assertTrue(all(c["name"].endswith("？？？") for c in cells[1:]))
-        self.assertFalse(cells[0]["name"].endswith("？？？"))
+        self.assertEqual([c["name"].split(" ")[0] for c in cells], ["No.%d" % n for n in range(10)])
+        self.assertTrue(all(c["name"].endswith("まだ出会っていないカード") for c in cells[1:]))
+        self.assertFalse(cells[0]["name"].endswith("まだ出会っていないカード"))
         self.assertEqual(cells[0]["rect"], [x0 + 458, y0 + 63, 46, 68])
         self.assertEqual(cells[6]["rect"], [x0 + 458 + 48, y0 + 63 + 74, 46, 68])
         for arrow in ("ギャラリー（前へ）", "ギャラリー（次へ）"):
@@ -108,7 +113,7 @@ class AccessibleTreeTest(DesktopTest):
         # The fortune button leaves the gallery; the cells go.
         self.assertTrue(desktop.wait_for(lambda: "sensitive" in self.named(env, "占い実行")["states"], 10))
         self.assertTrue(accessible.press(env, "占い実行"))
-        self.assertTrue(desktop.wait_for(lambda: not any(o["name"].startswith("CARD.") and o["role"] == "push button"
+        self.assertTrue(desktop.wait_for(lambda: not any(o["name"].startswith("No.") and o["role"] == "push button"
                                                          for o in accessible.tree(env) or []), 10))
 
     def menu_walk(self, env, wid, press_name=None, keys=18):
@@ -157,6 +162,7 @@ class AccessibleTreeTest(DesktopTest):
         self.assertEqual(session.read_settings()["stayontop"], "1")
 
 WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
 
 
 class KeyboardTest(DesktopTest):
@@ -166,15 +172,16 @@ class KeyboardTest(DesktopTest):
         self.desktop.run(["xdotool", "key", "--delay", "120", *keys])
 
     def marked(self, wid, rect):
-        """Whether the keyboard's mark stands around the rectangle of the window."""
+        """Whether the keyboard's mark stands beside the rectangle of the window: a light ring
+        edged dark beside its left side."""
         import xgrab
         x, y, w, h = rect
         grabber = xgrab.Grabber(self.desktop.display)
         try:
-            left, right = grabber.grab(wid, x - 1, y + h // 2, 1, 1), grabber.grab(wid, x + w, y + h // 2, 1, 1)
+            light, dark = grabber.grab(wid, x - 2, y + h // 2, 1, 1), grabber.grab(wid, x - 4, y + h // 2, 1, 1)
         finally:
             grabber.close()
-        return tuple(left[0, 0]) == WHITE and tuple(right[0, 0]) == WHITE
+        return tuple(light[0, 0]) == WHITE and tuple(dark[0, 0]) == BLACK
 
     def tab_to(self, wid, rect):
         for _ in range(20):
@@ -232,7 +239,10 @@ class KeyboardTest(DesktopTest):
             area = grabber.grab(wid, *rect)
         finally:
             grabber.close()
-        return mean_difference(area, picture("JPG", "Button"), 0, 0, rect[2], rect[3], *face) < 6
+        # Inside the keyboard's mark, which comes over the face where the window's edge is near.
+        inset = 4
+        return mean_difference(area, picture("JPG", "Button"), inset, inset, rect[2] - 2 * inset, rect[3] - 2 * inset,
+                               face[0] + inset, face[1] + inset) < 6
 
     def shown_card(self, wid):
         """The card whose face the window shows whole, or None (while it turns)."""

@@ -15,6 +15,16 @@ MENU_POINT = (200, 300)
 # A second of the opening voice, from a quarter second in.
 OPENING_VOICE = audio.read_wave(desktop.resource_file("WAV", "A01"))[1][audio.RATE // 4:audio.RATE // 4 + audio.RATE]
 
+# Rectangles of the base picture that the first picture shows, and its labels: name, rectangle,
+# whether card 0 gives it a caption.
+FIRST_PICTURE_PATCHES = [(400, 60, 40, 60), (20, 560, 300, 18), (440, 335, 20, 40)]
+FIRST_LABELS = [
+    ("LabelNo", (445, 290, 50, 12), True),
+    ("LabelTittle", (439, 303, 276, 24), False),
+    ("LabelKaisetu", READING, True),
+]
+
+
 class StartTest(DesktopTest):
 
     def test_one_frameless_window_of_the_form_size(self):
@@ -34,26 +44,21 @@ class StartTest(DesktopTest):
     def test_first_picture_shows_base_card_and_labels(self):
         session = self.new_session()
         _, wid = self.start_program(session, first_frame=True)
-        shot = self.desktop.screenshot(wid, session.path("start.png"))
+        judged = desktop.rect_mask(WINDOW_SIZE, *FIRST_PICTURE_PATCHES, desktop.CARD_AREA, *(r for _, r, _ in FIRST_LABELS))
+        shot = self.still_screenshot(wid, session.path("start.png"), judged)
         if SCREENSHOT_COPY:
             shutil.copyfile(session.path("start.png"), SCREENSHOT_COPY)
         self.assertEqual(shot.shape[:2], (WINDOW_SIZE[1], WINDOW_SIZE[0]))
 
         base = picture("JPG", "Base")
-        for patch in [(400, 60, 40, 60), (20, 560, 300, 18), (440, 335, 20, 40)]:
+        for patch in FIRST_PICTURE_PATCHES:
             with self.subTest(base_patch=patch):
                 self.assertLess(mean_difference(shot, base, *patch), 6)
 
         card = picture("JPG", "C000")
         self.assertLess(mean_difference(shot, card, 36, 48, 340, 500, 0, 0), 6)
 
-        # name, rectangle, whether card 0 gives it a caption
-        labels = [
-            ("LabelNo", (445, 290, 50, 12), True),
-            ("LabelTittle", (439, 303, 276, 24), False),
-            ("LabelKaisetu", READING, True),
-        ]
-        for name, (x, y, w, h), has_text in labels:
+        for name, (x, y, w, h), has_text in FIRST_LABELS:
             with self.subTest(label=name):
                 ink = ink_mask(shot, x, y, w, h)
                 self.assertGreater(1.0 - ink.mean(), 0.4, "label background is not LabelBackColor")
@@ -77,7 +82,7 @@ class MemoTest(DesktopTest):
     def memo_shot(self, session, wid, name, shows):
         """The memo's ink and its first and last rows once the memo's ink count shows(count)."""
         self.assertTrue(desktop.wait_for(lambda: shows(self.memo_ink(wid)), 5), name)
-        shot = self.desktop.screenshot(wid, session.path(name + ".png"))
+        shot = self.still_screenshot(wid, session.path(name + ".png"), desktop.rect_mask(WINDOW_SIZE, MEMO))
         ink = ink_mask(shot, *MEMO)
         rows = ink.any(axis=1).nonzero()[0]
         return int(ink.sum()), (int(rows.min()), int(rows.max())) if len(rows) else None

@@ -18,6 +18,7 @@ GRAB = (32, 48, 348, 500)  # the card area with its frame: x, y, width, height
 WISH, WISH_CARD = "abc", "C009"   # with the daily fate 0
 # The card with its frame on row 300 at each width of a flip: 100, 90, 78, 60, 35 and 0 %.
 FRAMED_WIDTHS = {348, 312, 270, 210, 124, 10}
+FLIP_BOUND = 10  # seconds for a flip to end, however late the steps come
 
 
 def fate_zero_today(session):
@@ -60,7 +61,8 @@ class FortuneTest(DesktopTest):
                     "new": picture("JPG", WISH_CARD)}
         nami = picture("JPG", "Nami")
         type_wish(self, wid)
-        start = self.desktop.screenshot(wid, session.path("flip-start.png"))
+        whole_card = desktop.rect_mask(desktop.WINDOW_SIZE, GRAB)
+        start = self.still_screenshot(wid, session.path("flip-start.png"), whole_card)
         self.assertEqual(side_shown(start, pictures), "old")
 
         grabber = xgrab.Grabber(self.desktop.display)
@@ -69,7 +71,9 @@ class FortuneTest(DesktopTest):
         pressed = time.monotonic()
         frames = []
         # Grabs of the card area only come every few milliseconds: no step of the flip is missed.
-        while time.monotonic() - pressed < 3.0:
+        # Until the new face stands at full width.
+        while not (frames and frames[-1][1] == "new" and frames[-1][2] >= 340):
+            self.assertLess(time.monotonic() - pressed, FLIP_BOUND, frames)
             area = grabber.grab(wid, *GRAB)
             shot = numpy.zeros((584, 737, 3), dtype=int)
             shot[GRAB[1]:GRAB[1] + GRAB[3], GRAB[0]:GRAB[0] + GRAB[2]] = area
@@ -82,7 +86,7 @@ class FortuneTest(DesktopTest):
         self.assertTrue(any(w < 200 for _, s, w in frames if s == "back"), frames)
         self.assertTrue(any(w < 200 for _, s, w in frames if s == "new"), frames)
 
-        end = self.desktop.screenshot(wid, session.path("flip-end.png"))
+        end = self.still_screenshot(wid, session.path("flip-end.png"), whole_card)
         self.assertLess(mean_difference(end, pictures["new"], *CARD, 0, 0), 6)
         full = [t for t, s, w in frames if s == "new" and w >= 340]
         self.assertTrue(full, frames)
@@ -106,7 +110,9 @@ class FortuneTest(DesktopTest):
             self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
             pressed = time.monotonic()
             widths = []
-            while time.monotonic() - pressed < 1.6:
+            # Until the card has been at its narrowest and stands at full width again.
+            while not (min(FRAMED_WIDTHS) in widths and widths[-1] == max(FRAMED_WIDTHS)):
+                self.assertLess(time.monotonic() - pressed, FLIP_BOUND, (flip, widths))
                 shot[GRAB[1]:GRAB[1] + GRAB[3], GRAB[0]:GRAB[0] + GRAB[2]] = grabber.grab(wid, *GRAB)
                 width = card_width(shot, nami)
                 if not widths or widths[-1] != width:

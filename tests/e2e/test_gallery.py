@@ -20,6 +20,8 @@ CARD = (36, 48, 340, 500)
 MEMO = (463, 82, 228, 121)
 WISH_CAPTION = (552, 60, 51, 19, 310, 113)  # x, y, w, h and its face in the button picture
 ARROWS = (535, 2, 84, 37)
+INDEX = desktop.rect_mask(desktop.WINDOW_SIZE, (INDEX_X, INDEX_Y, INDEX_W, INDEX_H))
+CARD_ONLY = desktop.rect_mask(desktop.WINDOW_SIZE, CARD)
 
 
 def cell_origin(cell):
@@ -60,9 +62,10 @@ class GalleryTest(DesktopTest):
     def click(self, wid, x, y, button=1):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", str(button)])
 
-    def shot(self, session, wid, name):
+    def shot(self, session, wid, name, region=None):
+        """The window's picture, once still over region if given; also kept."""
         path = session.path(name)
-        picture_ = self.desktop.screenshot(wid, path)
+        picture_ = self.desktop.screenshot(wid, path) if region is None else self.still_screenshot(wid, path, region)
         shutil.copyfile(path, os.path.join(output_dir(), name))
         return picture_
 
@@ -89,7 +92,7 @@ class GalleryTest(DesktopTest):
         for key in ("BackSpace", "Down"):
             with self.subTest(key=key):
                 self.enter(wid)
-                shot = self.desktop.screenshot(wid, session.path("in.png"))
+                shot = self.shot(session, wid, "in.png", INDEX)
                 self.assertLess(first_thumbnail(shot), 6)
                 self.desktop.run(["xdotool", "key", key])
                 shot = self.wait_shot(session, wid, "out.png", lambda shot: first_thumbnail(shot) > 20)
@@ -102,7 +105,7 @@ class GalleryTest(DesktopTest):
         _, wid = self.start_program(session, first_frame=True)
 
         self.enter(wid)
-        shot = self.shot(session, wid, "gallery-first-run.png")
+        shot = self.shot(session, wid, "gallery-first-run.png", INDEX)
         self.assertEqual(cell_faces(shot, index, quest), ["thumbnail"] + ["cover"] * 9)
         self.assertTrue(steady_frame(shot, button))
 
@@ -137,7 +140,7 @@ class GalleryTest(DesktopTest):
         memo_ink = lambda: int(ink_mask(self.desktop.screenshot(wid, session.path("memo.png")), *MEMO).sum())
         wish = desktop.wait_for(lambda: (lambda ink: ink if ink > CARET_INK + 40 else None)(memo_ink()), 5)
         self.assertTrue(wish, "the wish does not show")
-        card = self.desktop.screenshot(wid, session.path("card.png"))
+        card = self.still_screenshot(wid, session.path("card.png"), CARD_ONLY)
         page_shown = lambda: mean_difference(self.desktop.screenshot(wid, session.path("gallery.png")), index,
                                              INDEX_X + 3, INDEX_Y + 3, 40, 62, 3, 3) < 6
         for round_, leave in enumerate(["fortune button", "backspace"] * 2):
@@ -154,7 +157,7 @@ class GalleryTest(DesktopTest):
                 self.assertTrue(desktop.wait_for(lambda: abs(memo_ink() - wish) <= CARET_INK, 5),
                                 "the wish changed in the gallery")
         x, y, w, h = CARD
-        shot = self.desktop.screenshot(wid, session.path("left.png"))
+        shot = self.still_screenshot(wid, session.path("left.png"), CARD_ONLY)
         self.assertLess(mean_difference(shot, card, x, y, w, h), 4, "a card was chosen")
         samples, _ = recorder.stop()
         # A sound's start: the next press may cut it.

@@ -68,6 +68,7 @@ class HelperTest(MenuDesktopTest):
                                desktop.START_BOUND)
         self.assertIsNotNone(wid, "no window")
         self.others.add(wid)
+        self.desktop.still_geometry(wid)
         first = self.grab(wid, LIGHT_AREA)
         self.assertTrue(desktop.wait_for(lambda: abs(self.grab(wid, LIGHT_AREA) - first).mean() > 0.1, 5),
                         "the window does not draw")

@@ -78,7 +78,8 @@ class MascotTest(DesktopTest):
                                  % (speed, len(starts), 1000 * sum(gaps) / len(gaps), 1000 * nominal))
                 if speed is None:
                     # With no card seen yet the heart value starts at 0: an empty bar and one heart.
-                    shot = self.desktop.screenshot(wid, session.path("mascot.png"))
+                    shot = self.still_screenshot(wid, session.path("mascot.png"),
+                                                 desktop.rect_mask(desktop.WINDOW_SIZE, GAUGE))
                     self.assertLess(mean_difference(shot, sheet, *GAUGE, GAUGE_ART[0], GAUGE_ART[1] + GAUGE[3]), 6)
                 session.close()
 
@@ -90,7 +91,7 @@ class MascotTest(DesktopTest):
         # One picture all along: the blank cel, which is the panel itself.
         self.assertEqual(len(frames), 1, frames)
         self.assertIn(frames[0][1], (None, (BLANK_COLUMN, 0)), frames)
-        shot = self.desktop.screenshot(wid, session.path("hidden.png"))
+        shot = self.still_screenshot(wid, session.path("hidden.png"), desktop.rect_mask(desktop.WINDOW_SIZE, MASCOT))
         self.assertLess(mean_difference(shot, picture("JPG", "Base"), *MASCOT), 6)
 
 

@@ -52,6 +52,7 @@ class MenuDesktopTest(DesktopTest):
         self.assertIsNotNone(wid, "no window")
         self.assertTrue(desktop.wait_for(lambda: self.shows_base(wid), desktop.START_BOUND),
                         "the window never showed its picture")
+        self.desktop.still_geometry(wid)
         return proc, wid
 
     def open_menu(self, wid):
@@ -78,19 +79,24 @@ class PopupMenuTest(MenuDesktopTest):
     def test_right_press_opens_the_menu_again_and_again_and_escape_closes_it(self):
         session = self.new_session()
         proc, wid = self.start(session)
-        window = self.desktop.screenshot(wid, session.path("window.png"))
+        # Just above and left of the point the menu opens at, and just below and right of it.
+        mx, my = MENU_POINT
+        above, below = (mx - 30, my - 30, 30, 30), (mx + 2, my + 2, 28, 28)
+        near = desktop.rect_mask(desktop.WINDOW_SIZE, above, below)
+        window = self.still_screenshot(wid, session.path("window.png"), near)
         self.open_menu(wid)
         path = os.path.join(output_dir(), "menu-open.png")
-        shot = self.desktop.root_shot(path)
+        # A compositor fades the menu and its shadow in.
+        _, shot = self.desktop.still_on_screen(wid, path, near)
         sys.stderr.write("\npopup menu: %s\n" % path)
-        x, y, _, _ = self.desktop.geometry(wid)
-        # Its top-left corner at the mouse: the window unchanged just above and left of that point.
-        mx, my = MENU_POINT
-        px, py = x + mx, y + my
-        self.assertLess(mean_difference(shot[py - 30:py - 2, px - 30:px - 2], window[my - 30:my - 2, mx - 30:mx - 2],
-                                        0, 0, 28, 28), 8)
-        self.assertGreater(mean_difference(shot[py + 2:py + 30, px + 2:px + 30], window[my + 2:my + 30, mx + 2:mx + 30],
-                                           0, 0, 28, 28), 60)
+        # Its top-left corner at the mouse: above and left of that point the window's picture,
+        # in the menu's shadow where a compositor draws one (mutter's reaches some 30 pixels
+        # out and darkens the window by up to 6 %), below and right of it the menu.
+        x, y, w, h = above
+        plain = desktop.shaded(shot[y:y + h, x:x + w], window[y:y + h, x:x + w])
+        self.assertTrue(plain.all(), "%d pixels above and left of the menu's corner not the window's"
+                        % int((~plain).sum()))
+        self.assertGreater(mean_difference(shot, window, *below), 60)
         self.desktop.run(["xdotool", "key", "Escape"])
         self.assertTrue(desktop.wait_for(lambda: not self.menu_shown(wid, MENU_POINT), 3))
         for _ in range(8):

@@ -15,6 +15,7 @@ from desktop import CARET_INK, MEMO, DesktopTest, ink_mask, mean_difference  # n
 LIMIT = 380
 GLYPH = "明"   # two bytes in Shift-JIS
 CARD = (36, 48, 340, 500)
+MEMO_ONLY = desktop.rect_mask(desktop.WINDOW_SIZE, MEMO)
 # Typed or pasted, each with the characters that Shift-JIS cannot hold (a heart, emoji, the
 # numeral twelve) and what is kept: a wave dash is kept as the full-width tilde, which is the
 # same character to Shift-JIS, and shown as kept.
@@ -47,7 +48,7 @@ class PasteTest(DesktopTest):
         self.desktop.run(["xdotool", "key", "--window", str(wid), "ctrl+v"])
         self.wait_area(wid, MEMO, lambda area: shows(ink_mask(area, 0, 0, MEMO[2], MEMO[3])), 5)
         desktop.end_process(owner)
-        return self.desktop.screenshot(wid, session.path(name + ".png"))
+        return self.still_screenshot(wid, session.path(name + ".png"), MEMO_ONLY)
 
     def wait_memo_empty(self, wid):
         return desktop.wait_for(lambda: self.memo_ink(wid) <= CARET_INK, 5)
@@ -119,25 +120,22 @@ class PasteTest(DesktopTest):
                 self.assertTrue(desktop.wait_for(lambda: bells.count() >= bells_rung, 10), "no bell")
                 if way == "pasted":
                     desktop.end_process(owner)
-                card = self.desktop.screenshot(wid, session.path("card.png"))
+                card = self.still_screenshot(wid, session.path("card.png"), desktop.rect_mask(desktop.WINDOW_SIZE, CARD))
                 # The fortune makes the wish one to keep; the card turns once it has been read.
                 self.desktop.run(["xdotool", "key", "--window", str(wid), "Return"])
                 turned = lambda: mean_difference(self.desktop.screenshot(wid, session.path("told.png")), card,
                                                  *CARD) > 20
                 self.assertTrue(desktop.wait_for(turned, 10), "no fortune")
                 shown_path = os.path.join(desktop.output_dir(), "wish-%s.png" % way)
-                shown = ink_mask(self.desktop.screenshot(wid, shown_path), *MEMO)
+                shown = ink_mask(self.still_screenshot(wid, shown_path, MEMO_ONLY), *MEMO)
                 self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
                 self.assertEnds(proc, 0)
                 self.assertEqual(session.read_settings()["wish"], kept)
                 self.assertEqual(bells.count(), bells_rung)
 
                 _, wid = self.start_program(session, first_frame=True)
-                back = lambda: (lambda ink: [ink] if ink.sum() > CARET_INK else None)(
-                    ink_mask(self.desktop.screenshot(wid, session.path("back.png")), *MEMO))
-                restored = desktop.wait_for(back, 10)
-                self.assertIsNotNone(restored, "the wish did not come back")
-                restored = restored[0]
+                back = lambda shot: ink_mask(shot, *MEMO).sum() > CARET_INK
+                restored = ink_mask(self.still_screenshot(wid, session.path("back.png"), MEMO_ONLY, back), *MEMO)
                 # The same pixels, but for where the caret stood.
                 self.assertLessEqual(int((restored != shown).sum()), 2 * CARET_INK)
                 session.close()

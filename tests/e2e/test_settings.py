@@ -7,15 +7,13 @@ import signal
 import sys
 import time
 
-import numpy
-
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 import xshape  # noqa: E402
 from desktop import CARET_INK, DesktopTest, mean_difference, picture  # noqa: E402
 
 CARD = desktop.CARD_AREA
+CARD_ONLY = desktop.rect_mask(desktop.WINDOW_SIZE, CARD)
 CLOSE_BUTTON = (719, 17)
 MEMO = (560, 150)
 ROOT_COLOUR = (40, 120, 90)
@@ -28,12 +26,6 @@ def today():
 def mask_white():
     mask = picture("BMP", "BaseMsk")
     return mask.sum(axis=2) == 3 * 255
-
-
-def shows_desktop(shot, bare):
-    """Where the shot shows the bare desktop, plain or darkened by the window manager's shadow."""
-    shade = shot.sum(axis=2, keepdims=True) / numpy.maximum(bare.sum(axis=2, keepdims=True), 1)
-    return (shade[..., 0] <= 1.03) & (abs(shot - shade * bare).max(axis=2) <= 4)
 
 
 def card_shown(shot):
@@ -69,26 +61,27 @@ class ShapeTest(DesktopTest):
         self.addCleanup(self.desktop.run, ["xsetroot", "-solid", "black"])
         session = self.new_session()
         proc, wid = self.start_program(session, first_frame=True)
-        x, y, w, h = self.desktop.geometry(wid)
+        white = mask_white()
+        patch = desktop.FIRST_FRAME_PATCHES[0]
+        px, py, pw, ph = patch
+        # Outside the outline (the desktop, a compositor's shadow) and in the patch nothing moves.
+        steady = ~white
+        steady[py:py + ph, px:px + pw] = True
         shot = os.path.join(desktop.output_dir(), "shaped-window.png")
         # The screen, a compositor's too, shows the window's first frame.
-        on_screen = lambda: (lambda window: mean_difference(window, desktop.base_picture(), *desktop.FIRST_FRAME_PATCHES[0])
-                             < 6 and [window])(self.desktop.root_shot(shot)[y:y + h, x:x + w])
-        shown = desktop.wait_for(on_screen, 10)
-        self.assertTrue(shown, "the screen does not show the window")
-        window = shown[0]
+        (x, y, w, h), window = self.desktop.still_on_screen(
+            wid, shot, steady, ready=lambda window: mean_difference(window, desktop.base_picture(), *patch) < 6)
+        self.assertEqual(window.shape[:2], white.shape, "the window is not wholly on the screen")
         # A compositing window manager such as mutter shows a background of its own, and a
         # shadow: the desktop as it shows once the window has gone, in full.
         self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
         self.assertEnds(proc, 0)
-        white = mask_white()
         bare_path = os.path.join(desktop.output_dir(), "bare-desktop.png")
-        outside = lambda: int((~shows_desktop(window, self.desktop.root_shot(bare_path)[y:y + h, x:x + w])
-                               & ~white).sum()) == 0
+        bare = self.desktop.still_root_shot(bare_path)[y:y + h, x:x + w]
         # Outside the outline the desktop shows; inside, the window's own picture.
-        self.assertTrue(desktop.wait_for(outside, 5), "the window's picture outside its outline")
-        bare = self.desktop.root_shot(bare_path)[y:y + h, x:x + w]
-        self.assertLess(int((shows_desktop(window, bare) & white).sum()), 0.01 * int(white.sum()))
+        outside = int((~desktop.shaded(window, bare) & ~white).sum())
+        self.assertEqual(outside, 0, "pixels of the window's picture outside its outline (window at %s)" % ((x, y),))
+        self.assertLess(int((desktop.shaded(window, bare) & white).sum()), 0.01 * int(white.sum()))
         sys.stderr.write("\nshaped window over the desktop: %s\n" % shot)
 
 
@@ -129,7 +122,7 @@ class RestartTest(DesktopTest):
             with self.subTest(run=run, end=str(how)):
                 proc, wid = self.start_program(session, first_frame=True)
                 self.assertEqual(self.desktop.geometry(wid)[:2], (int(expected["Left"]), int(expected["Top"])))
-                shot = self.desktop.screenshot(wid, session.path("run-%d.png" % run))
+                shot = self.still_screenshot(wid, session.path("run-%d.png" % run), CARD_ONLY)
                 self.assertEqual(card_shown(shot), int(expected["CardNum"]))
                 place = self.drag(wid, 7, 3)
                 self.assertIsNotNone(place, "the window did not follow the drag")
@@ -137,7 +130,7 @@ class RestartTest(DesktopTest):
                 if run % 3 == 1:
                     wish = "run%d" % run
                     self.tell_fortune(wid, wish)
-                    shot = self.desktop.screenshot(wid, session.path("told-%d.png" % run))
+                    shot = self.still_screenshot(wid, session.path("told-%d.png" % run), CARD_ONLY)
                     told = card_shown(shot)
                     self.assertIsNotNone(told)
                     expected.update(CardNum=str(told), Wish=wish)
@@ -161,7 +154,7 @@ class RestartTest(DesktopTest):
                 # mapped in the window manager's place.
                 mapped = lambda: self.desktop.window_state(wid)[0] == "Normal"
                 self.assertTrue(desktop.wait_for(mapped, 10), self.desktop.window_state(wid))
-                place = self.desktop.geometry(wid)[:2]
+                place = self.desktop.still_geometry(wid)[:2]
                 # mutter keeps a window wholly on the screen whoever moves it; openbox does not.
                 if self.desktop.wm_name == "openbox":
                     self.assertEqual(place, (left, top))

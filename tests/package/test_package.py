@@ -3,10 +3,13 @@ temporary root: its files, the validators' verdicts, lintian, and the unpacked p
 
 import glob
 import gzip
+import io
 import os
 import shutil
 import subprocess
+import struct
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
@@ -16,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 import desktop  # noqa: E402
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 BUILD_DIR = os.environ.get("VELMORACLE_BUILD_DIR", "")
 CPACK = os.environ.get("VELMORACLE_CPACK", "cpack")
 APP_ID = "org.velmoracle.velmoracle"
@@ -101,6 +105,35 @@ class PackageTest(unittest.TestCase):
         # the single instance needs no network library (and its Kerberos and proxy stack)
         self.assertNotIn("libqt6network6", depends)
 
+    def test_every_time_in_the_package_is_the_last_commits(self):
+        # These are what made two builds of one commit differ: the members' times in the ar
+        # archive, the gzip headers' times and the times and owners of the tar entries.
+        if shutil.which("git") is None:
+            self.skipTest("no git to read the last commit's time")
+        commit = subprocess.run(["git", "-C", SOURCE_DIR, "log", "-1", "--format=%ct"],
+                                capture_output=True, text=True)
+        if commit.returncode != 0:
+            self.skipTest("not a git checkout: " + commit.stderr)
+        when = int(commit.stdout)
+        with open(self.deb, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[:8], b"!<arch>\n")
+        at, members = 8, {}
+        while at < len(data):
+            header = data[at:at + 60]
+            name, size = header[:16].decode().strip().rstrip("/"), int(header[48:58])
+            members[name] = (int(header[16:28]), data[at + 60:at + 60 + size])
+            at += 60 + size + (size & 1)
+        self.assertEqual(set(members), {"debian-binary", "control.tar.gz", "data.tar.gz"})
+        for name, (mtime, body) in members.items():
+            with self.subTest(member=name):
+                self.assertEqual(mtime, when)
+                if name.endswith(".gz"):
+                    self.assertIn(struct.unpack("<I", body[4:8])[0], (0, when))
+                    with tarfile.open(fileobj=gzip.GzipFile(fileobj=io.BytesIO(body))) as tar:
+                        entries = [(e.name, e.mtime, e.uid, e.gid) for e in tar]
+                    self.assertEqual([e for e in entries if e[1:] != (when, 0, 0)], [])
+
     def test_desktop_entry_validates(self):
         entry = self.path("usr/share/applications/%s.desktop" % APP_ID)
         result = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
@@ -137,6 +170,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(fields[1]["Files"], "*")
         self.assertEqual(fields[1]["License"], "Expat")
         self.assertEqual(fields[2]["License"], "Expat")
+        # the voices, spoken with a CC-BY 3.0 voice model, are credited and carry its licence
+        voices = [f for f in fields if f.get("License") == "CC-BY-3.0"]
+        self.assertEqual(len(voices), 2)
+        self.assertIn("resources/sounds/b*.wav", voices[0]["Files"] + " " + paragraphs[fields.index(voices[0])])
+        self.assertIn("Nagoya Institute of Technology", paragraphs[fields.index(voices[0])])
         with open(os.path.join(HERE, "..", "..", "LICENSE"), encoding="utf-8") as f:
             self.assertIn("Permission is hereby granted, free of charge", f.read())
 

@@ -135,15 +135,9 @@ class BmpTest(unittest.TestCase):
                 if pal:
                     self.assertEqual(entries[:len(pal)], pal)
 
-    def test_star_has_a_white_crossing_and_pale_warm_arms(self):
+    def test_star_is_all_white(self):
         im = Image.open(io.BytesIO(data("BMP", "STAR"))).convert("RGB")
-        self.assertEqual(im.getpixel((1, 1)), (255, 255, 255))
-        arms = {im.getpixel(p) for p in ((1, 0), (0, 1), (2, 1), (1, 2))}
-        self.assertEqual(len(arms), 1)
-        r, g, b = arms.pop()
-        self.assertGreater(r, b)
-        self.assertGreaterEqual(min(r, g, b), 140)      # a spark, never a dark speck
-        self.assertLess(min(r, g, b), 255)
+        self.assertEqual(set(im.getdata()), {(255, 255, 255)})
 
     def test_frame_strips_are_16_colour(self):
         for name in ("WAKUTATE", "WAKUYOKO"):
@@ -509,6 +503,91 @@ class WaveTest(unittest.TestCase):
             peaks[name] = max(abs(v) for v in a)
         self.assertGreater(min(peaks.values()), 32768 * 0.25, peaks)
         self.assertLess(max(peaks.values()), 32768 * 0.95)
+
+
+VOICES = [n for n in WAVS if n not in ("A08", "A09", "A10", "A11")]
+VOICE_SPREAD = 1.5        # LU either side of the voices' median integrated loudness
+MOMENTARY_SPREAD = 3.0    # LU either side of the median momentary maximum of all sounds
+TRUE_PEAK = -1.0          # dBTP
+LEAD = 0.020              # seconds before a sound is heard
+
+
+def wav_array(raw):
+    import numpy as np
+    with wave.open(io.BytesIO(raw)) as w:
+        return np.frombuffer(w.readframes(w.getnframes()), "<i2") / 32768.0
+
+
+def sound_faults(sounds, rate=22050):
+    """What is wrong with a set of sounds (name: samples in full scale), as readable lines."""
+    import numpy as np
+    import loudness
+    faults = []
+    for name, x in sounds.items():
+        where = loudness.clicks(x, rate)
+        if where.size:
+            faults.append(f"{name}: click at {', '.join('%.4f s' % t for t in where[:3])}")
+        if loudness.lead(x, rate) > LEAD:
+            faults.append(f"{name}: heard only after {loudness.lead(x, rate) * 1000:.0f} ms")
+        if loudness.true_peak(x, rate) > TRUE_PEAK:
+            faults.append(f"{name}: true peak {loudness.true_peak(x, rate):.1f} dBTP")
+    voices = {n: loudness.integrated(x, rate) for n, x in sounds.items() if n in VOICES}
+    mid = np.median(list(voices.values()))
+    faults += [f"{n}: {v:.1f} LUFS, the voices' median {mid:.1f}" for n, v in voices.items()
+               if abs(v - mid) > VOICE_SPREAD]
+    peaks = {n: loudness.momentary_max(x, rate) for n, x in sounds.items()}
+    mid = np.median(list(peaks.values()))
+    faults += [f"{n}: momentary maximum {v:.1f} LUFS, the median {mid:.1f}" for n, v in peaks.items()
+               if abs(v - mid) > MOMENTARY_SPREAD]
+    return faults
+
+
+class LoudnessTest(unittest.TestCase):
+    """No click, heard at once, voices at one loudness, nothing far louder or softer than the rest."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sounds = {name: wav_array(data("WAV", name)) for name in WAVS}
+
+    def test_every_sound_passes(self):
+        self.assertEqual(sound_faults(self.sounds), [])
+
+    def test_the_check_finds_a_planted_fault(self):
+        import numpy as np
+        rate = 22050
+
+        def click(x):           # the line cut off at its loudest, as a shortening after the fade did
+            x = x.copy()
+            x[np.argmax(np.abs(x)):] = 0
+            return x
+
+        def late(x):            # 60 ms of silence in front
+            return np.concatenate([np.zeros(int(0.06 * rate)), x])
+
+        def loud(x):            # 3 LU up
+            return x * 10 ** (3 / 20)
+        for plant, victim, fault in ((click, "A06", "A06: click at"), (late, "B03", "B03: heard only after"),
+                                     (loud, "B12", "B12: -1")):
+            with self.subTest(fault=plant.__name__):
+                doctored = dict(self.sounds, **{victim: plant(self.sounds[victim])})
+                found = sound_faults(doctored)
+                self.assertTrue(any(f.startswith(fault) for f in found), found)
+
+    def test_measures_agree_with_hand_figures(self):
+        # a full-scale 997 Hz sine reads -3.01 LUFS (BS.1770's calibration); a sine at a quarter of the
+        # rate sampled 45 degrees off its peaks shows 0.707 of it in the samples and all of it as true peak
+        import numpy as np
+        import loudness
+        rate = 48000
+        t = np.arange(5 * rate) / rate
+        self.assertAlmostEqual(loudness.integrated(np.sin(2 * np.pi * 997 * t), rate), -3.01, delta=0.05)
+        self.assertAlmostEqual(loudness.momentary_max(0.1 * np.sin(2 * np.pi * 997 * t), rate), -23.01, delta=0.05)
+        quarter = np.sin(np.pi / 2 * np.arange(4800) + np.pi / 4)
+        self.assertAlmostEqual(20 * np.log10(np.max(np.abs(quarter))), -3.01, delta=0.01)
+        self.assertAlmostEqual(loudness.true_peak(quarter, rate), 0.0, delta=0.1)
+        # a quiet start then a tone: the lead is where -40 dBFS is first passed
+        lead = np.concatenate([np.full(480, 0.005), np.sin(2 * np.pi * 440 * t[:4800])])
+        self.assertAlmostEqual(loudness.lead(lead, rate), 0.010, delta=0.0002)
 
 
 class CursorTest(unittest.TestCase):

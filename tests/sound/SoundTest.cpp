@@ -50,11 +50,13 @@ TEST_F(Sound, StepsComeEvery55MillisecondsAcrossTheTickWrap) {
     const struct { std::uint32_t last, now; bool step; } cases[] = {
         {1000, 1054, false}, {1000, 1055, true}, {0xFFFFFFF0u, 0x27u, true}, {0xFFFFFFF0u, 0x26u, false}};
     for (const auto& c : cases) {
+        fakes.clock.tick = c.last - 2 * StepPeriod;
+        Create();                             // its first step at c.last - StepPeriod
+        ASSERT_TRUE(f().Steps.take(c.last));  // and one at c.last
         f().AnimStep = 500;
-        f().LastStepTick = c.last;
         fakes.clock.tick = c.now;
         f().Timer1.fire();
         EXPECT_EQ(f().AnimStep, c.step ? 501 : 500) << c.last << " -> " << c.now;
-        EXPECT_EQ(f().LastStepTick, c.step ? c.now : c.last);
+        EXPECT_EQ(f().Steps.last(), c.step ? c.now : c.last);
     }
 }

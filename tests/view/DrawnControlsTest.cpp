@@ -14,6 +14,12 @@ protected:
             if (Utf8(c.name) == utf8) return c;
         return std::nullopt;
     }
+    // The announcements that said a card (the heart gauge may speak beside them).
+    int CardsSaid() {
+        int said = 0;
+        for (const std::string& a : fakes.window.announced) said += Utf8(a).starts_with("No.");
+        return said;
+    }
     void PressNamed(const std::string& utf8) {
         const std::vector<plat::DrawnControl> all = Controls();
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -57,26 +63,27 @@ TEST_F(DrawnControls, EachButtonIsNamedPlacedAndAvailableAsItsFaceShows) {
 TEST_F(DrawnControls, TheGalleryShowsItsCellsWithTheNamesOfTheCardsMet) {
     DrawRandom(3);
     StepUntilIdle();
-    EXPECT_FALSE(Named("CARD.000 ？？？"));
+    EXPECT_FALSE(Named("No.0 まだ出会っていないカード"));
     ClickButton(IndexNextButton);
     StepUntilIdle();
     ASSERT_TRUE(f().IndexMode);
     std::vector<std::string> cells;
     for (const plat::DrawnControl& c : Controls())
-        if (Utf8(c.name).starts_with("CARD.")) cells.push_back(Utf8(c.name));
+        if (Utf8(c.name).starts_with("No.")) cells.push_back(Utf8(c.name));
+    // Named as the card's face shows its number; the cards not met say so.
     ASSERT_EQ(cells.size(), 10u);
-    EXPECT_EQ(cells[0], "CARD.000 " + Utf8(f().CardLine(0, TitleLine)));
-    EXPECT_EQ(cells[3], "CARD.003 " + Utf8(f().CardLine(3, TitleLine)));
-    EXPECT_EQ(cells[4], "CARD.004 ？？？");
-    EXPECT_EQ(Named("CARD.004 ？？？")->rect, (plat::Rect{458 + 4 * 48, 63, 46, 68}));
-    EXPECT_EQ(Named("CARD.005 ？？？")->rect, (plat::Rect{458, 63 + 74, 46, 68}));
+    EXPECT_EQ(cells[0], "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    EXPECT_EQ(cells[3], "No.3 " + Utf8(f().CardLine(3, TitleLine)));
+    EXPECT_EQ(cells[4], "No.4 まだ出会っていないカード");
+    EXPECT_EQ(Named("No.4 まだ出会っていないカード")->rect, (plat::Rect{458 + 4 * 48, 63, 46, 68}));
+    EXPECT_EQ(Named("No.5 まだ出会っていないカード")->rect, (plat::Rect{458, 63 + 74, 46, 68}));
     // The fortune button leaves the gallery, as its press does.
     EXPECT_TRUE(Named("占い実行")->available);
     Sounds();
     PressNamed("占い実行");
     EXPECT_FALSE(f().IndexMode);
     EXPECT_EQ(Sounds(), std::vector<int>{SoundGalleryOut});
-    EXPECT_FALSE(Named("CARD.003 " + Utf8(f().CardLine(3, TitleLine))));
+    EXPECT_FALSE(Named("No.3 " + Utf8(f().CardLine(3, TitleLine))));
 }
 
 TEST_F(DrawnControls, APressActsAsAMousePressAndReleaseOnTheControl) {
@@ -100,15 +107,14 @@ TEST_F(DrawnControls, ATurnedCardIsSaidOnceAndTheIllustratorsWordsOnPress) {
     Type("abc");
     PressNamed("占い実行");
     Step();
-    EXPECT_TRUE(fakes.window.announced.empty()) << "said before the card turned";
+    EXPECT_EQ(CardsSaid(), 0) << "said before the card turned";
     StepUntilIdle();
     const int card = f().CurrentCard;
     std::string reading;
     f().GetCardReading(card, reading);
-    ASSERT_EQ(fakes.window.announced.size(), 1u);
-    EXPECT_EQ(Utf8(fakes.window.announced[0]),
-              "CARD." + std::string(card < 10 ? "00" : "0") + std::to_string(card) + "\n" +
-                  Utf8(f().CardLine(card, TitleLine)) + "\n" + Utf8(reading));
+    ASSERT_EQ(CardsSaid(), 1);
+    EXPECT_EQ(Utf8(fakes.window.announced.back()),
+              "No." + std::to_string(card) + "\n" + Utf8(f().CardLine(card, TitleLine)) + "\n" + Utf8(reading));
 
     fakes.window.announced.clear();
     PressNamed("作者のことば");
@@ -134,6 +140,11 @@ protected:
         for (const plat::DrawnControl& c : Controls())
             if (c.focused) return Utf8(c.name);
         return "memo";
+    }
+    // Tabs until name has the focus, at most once round the controls and the memo.
+    bool TabTo(const std::string& name) {
+        for (std::size_t tabs = 0; tabs <= Controls().size() && Focused() != name; ++tabs) Key(plat::VK_TAB);
+        return Focused() == name;
     }
     // Whether the window shows BackBuffer's pixels all around the rectangle.
     bool Unmarked(plat::Rect r) {
@@ -179,7 +190,10 @@ TEST_F(Keyboard, TheMarkIsDrawnOntoTheWindowAloneAndGoesAtAMousePress) {
     EXPECT_TRUE(Unmarked(random));
     Key(plat::VK_TAB);
     EXPECT_FALSE(Unmarked(random));
-    EXPECT_EQ(Screen().pixel(random.x - 1, random.y - 1), 0xFFFFFFu);
+    // Beside the button's side: a light ring edged dark.
+    EXPECT_EQ(Screen().pixel(random.x - 1, random.y + random.h / 2), 0x000000u);
+    EXPECT_EQ(Screen().pixel(random.x - 2, random.y + random.h / 2), 0xFFFFFFu);
+    EXPECT_EQ(Screen().pixel(random.x - 4, random.y + random.h / 2), 0x000000u);
     Step();
     EXPECT_FALSE(Unmarked(random)) << "a step took the mark away";
     for (int y = 0; y < WindowH; ++y)
@@ -211,7 +225,7 @@ TEST_F(Keyboard, SpacePressesTheControlAndTheMenuKeysOpenTheMenuThere) {
         EXPECT_EQ(Sounds(), std::vector<int>{SoundPopup});
     }
     // In the memo they open its own edit menu, as its right press does.
-    while (Focused() != "memo") Key(plat::VK_TAB);
+    ASSERT_TRUE(TabTo("memo")) << Focused();
     const int menus = f().PopupMenu1.popups();
     Key(ShiftF10, plat::ssShift);
     EXPECT_EQ(f().Memo1.editMenuRequests(), 1);
@@ -229,7 +243,7 @@ TEST_F(Keyboard, KeysWithAMeaningKeepItAndTheGalleryIsLeftAsByARightPress) {
     Key(plat::VK_RETURN);  // the fortune, wherever the keyboard is
     EXPECT_EQ(Sounds(), std::vector<int>{SoundFortune});
     StepUntilIdle();
-    while (Focused() != "ギャラリー（次へ）") Key(plat::VK_TAB);
+    ASSERT_TRUE(TabTo("ギャラリー（次へ）")) << Focused();
     Key(plat::VK_SPACE);
     StepUntilIdle();
     ASSERT_TRUE(f().IndexMode);

@@ -70,13 +70,13 @@ TEST_F(Flipping, AFortuneTurnsTheCardFromPressToLastFrame) {
     PressButton(FortuneButton);
     EXPECT_EQ(Sounds(), std::vector<int>{2});
     EXPECT_EQ(f().CurrentCard, 9);
-    EXPECT_TRUE(f().Seen[9]);
+    EXPECT_TRUE(f().History.seen(9));
     EXPECT_TRUE(f().FortuneTold);
     EXPECT_TRUE(ShowsFace(Screen(), FortuneButton, 2));
-    EXPECT_EQ(f().SeenCount, 0);  // counted when the face is revealed
+    EXPECT_EQ(f().History.seenCount(), 0);  // counted when the face is revealed
 
     WalkFlip(Decoded("C000"), Decoded("C009"));
-    EXPECT_EQ(f().SeenCount, 1);
+    EXPECT_EQ(f().History.seenCount(), 1);
     EXPECT_EQ(f().LabelNo.caption(), "CARD.009");
     EXPECT_EQ(f().LabelTittle.caption(), f().CardText[64]);
     EXPECT_EQ(f().ButtonTable[FortuneButton].State, 0);
@@ -102,7 +102,7 @@ TEST_F(Flipping, RandomDrawTurnsToTheDrawnCard) {
     DrawRandom(6);
     EXPECT_EQ(Sounds(), std::vector<int>{3});
     EXPECT_EQ(f().CurrentCard, 6);
-    EXPECT_TRUE(f().Seen[6]);
+    EXPECT_TRUE(f().History.seen(6));
     EXPECT_TRUE(ShowsFace(Screen(), RandomButton, 2));
     WalkFlip(Decoded("C000"), Decoded("C006"));
     EXPECT_EQ(f().ButtonTable[RandomButton].State, 1);
@@ -110,10 +110,8 @@ TEST_F(Flipping, RandomDrawTurnsToTheDrawnCard) {
 }
 
 TEST_F(Flipping, UnseenCardTurnsToTheIntroductionPicture) {
-    f().ResumeCard = 4;
+    f().History.keepLastFortune(4, false, 10, -20);
     f().Wish = plat::utf8ToSjis("恋の行方");
-    f().SavedStarX = 10;
-    f().SavedStarY = -20;
     f().PopSaigenClick();
     EXPECT_EQ(Sounds(), std::vector<int>{2});
     EXPECT_EQ(Utf8(f().Memo1.text()), "恋の行方");
@@ -122,13 +120,13 @@ TEST_F(Flipping, UnseenCardTurnsToTheIntroductionPicture) {
     EXPECT_EQ(f().AnimStep, 999);
     Step();
     EXPECT_EQ(f().AnimStep, 1001);
-    EXPECT_EQ(f().StarX, 10);
-    EXPECT_EQ(f().StarY, -20);
+    EXPECT_EQ(f().Light.starX(), 10);
+    EXPECT_EQ(f().Light.starY(), -20);
     StepUntilIdle();
     EXPECT_EQ(f().CardImages[1], Decoded("C000"));
     EXPECT_EQ(f().LabelNo.caption(), "CARD.004");
     EXPECT_EQ(Utf8(f().LabelTittle.caption()), "？？？");
-    EXPECT_FALSE(f().Seen[4]);
+    EXPECT_FALSE(f().History.seen(4));
     EXPECT_FALSE(f().FortuneTold);
 }
 
@@ -270,7 +268,7 @@ TEST_F(Flipping, NewFaceReadAheadIsThePictureTheBackTurnsTo) {
          "C001"},
         {"not met",
          [this] {
-             f().ResumeCard = 4;
+             f().History.keepLastFortune(4, false, 0, 0);
              f().PopSaigenClick();
          },
          "C000"},

@@ -27,10 +27,10 @@ TEST_F(HeartGauge, AddHeartRefusesAtItsLimitsAndDrawsOnlyWhatItAccepts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.before << " + " << c.delta);
-        f().HeartValue = c.before;
+        f().Heart.setValue(c.before);
         TakeDraws(BarPlace);
         f().AddHeart(c.delta);
-        EXPECT_EQ(f().HeartValue, c.after);
+        EXPECT_EQ(f().Heart.value(), c.after);
         const bool accepted = c.delta < 0 ? c.before > 0 : c.before < HeartMax;
         EXPECT_EQ(TakeDraws(BarPlace), accepted ? 1 : 0);
     }
@@ -42,11 +42,11 @@ TEST_F(HeartGauge, BarAndIconFollowTheValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        f().HeartValue = c.value;
-        f().ShownHeartLevel = -1;
+        f().Heart.setValue(c.value);
+        f().Heart.noneShown();
         f().DrawGauge(true);
         EXPECT_TRUE(ShowsGauge(f().BackBuffer, c.bar, c.level));
-        EXPECT_EQ(f().ShownHeartLevel, c.level);
+        EXPECT_EQ(f().Heart.shownLevel(), c.level);
         EXPECT_TRUE(SameRect(Screen(), GaugePlace, f().BackBuffer, GaugeX, GaugeY));
     }
 }
@@ -58,12 +58,12 @@ TEST_F(HeartGauge, LevelChangesRedrawTheIconAtTheirBoundaries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.before << " + " << c.delta);
-        f().HeartValue = c.before;
-        f().ShownHeartLevel = -1;
+        f().Heart.setValue(c.before);
+        f().Heart.noneShown();
         f().DrawGauge(true);
         TakeDraws(icon);
         f().AddHeart(c.delta);
-        EXPECT_EQ(f().ShownHeartLevel, c.level);
+        EXPECT_EQ(f().Heart.shownLevel(), c.level);
         EXPECT_EQ(TakeDraws(icon), c.redrawn ? 1 : 0);
         // The hearts, below the bar's rows that a bar drawing may have covered.
         const int below = GaugeBarY + GaugeBarH - GaugeHeartY;
@@ -81,27 +81,27 @@ TEST_F(HeartGauge, StartsFromTheSeenShareAndIsDrawnIntoTheFramePicture) {
         PutSettings("[Quorix.ini]\r\nFate=0\r\nCardOK=" + record + "\r\n");
         TQuorixFM form(platform);
         form.FormCreate();
-        EXPECT_EQ(form.HeartValue, seen == 9 ? 18 : seen * 10 / 9);
-        EXPECT_EQ(form.ShownHeartLevel, form.HeartValue == 0 ? 1 : form.HeartValue <= 12 ? 2 : 3);
-        EXPECT_TRUE(ShowsGauge(form.BackBuffer, std::min(form.HeartValue, 32), form.ShownHeartLevel));
+        EXPECT_EQ(form.Heart.value(), seen == 9 ? 18 : seen * 10 / 9);
+        EXPECT_EQ(form.Heart.shownLevel(), form.Heart.value() == 0 ? 1 : form.Heart.value() <= 12 ? 2 : 3);
+        EXPECT_TRUE(ShowsGauge(form.BackBuffer, std::min(form.Heart.value(), 32), form.Heart.shownLevel()));
     }
 }
 
 TEST_F(HeartGauge, HiddenGaugeKeepsCountingAndShowsTheValueWhenBack) {
-    f().HeartValue = 20;
+    f().Heart.setValue(20);
     f().NoHartGauge = true;
     f().ApplyNoHartGauge();
     EXPECT_TRUE(SameRect(Screen(), GaugePlace, f().MascotImage, GaugeSrcX, GaugeSrcY));  // the empty frame
-    EXPECT_EQ(f().ShownHeartLevel, -1);
+    EXPECT_EQ(f().Heart.shownLevel(), -1);
     TakeDraws(BarPlace);
     f().AddHeart(-1);
-    EXPECT_EQ(f().HeartValue, 19);
+    EXPECT_EQ(f().Heart.value(), 19);
     EXPECT_EQ(TakeDraws(BarPlace), 0);
-    f().HeartValue = 20;
+    f().Heart.setValue(20);
     f().NoHartGauge = false;
     f().ApplyNoHartGauge();
     EXPECT_TRUE(ShowsGauge(Screen(), 20, 3));
-    EXPECT_EQ(f().ShownHeartLevel, 3);
+    EXPECT_EQ(f().Heart.shownLevel(), 3);
     // With the mascot hidden the gauge stays away.
     f().NoMascot = true;
     f().ApplyNoMascot();
@@ -126,35 +126,35 @@ TEST_F(HeartGauge, FortuneAndRandomRaiseTheHeartByNewnessAndShare) {
         for (const int k : others)
             if (marked < 4 && k != card) f().MarkCardSeen(k, false), ++marked;
         f().CountSeenCards();
-        f().HeartValue = 1;
+        f().Heart.setValue(1);
         if (c.fortune)
             PressButton(FortuneButton);
         else
             DrawRandom(card);
         ASSERT_EQ(f().CurrentCard, card);
-        EXPECT_EQ(f().HeartValue, 1 + c.gain);
+        EXPECT_EQ(f().Heart.value(), 1 + c.gain);
     }
 }
 
 TEST_F(HeartGauge, NewCardFillsTheGaugeAndLaterIncreasesAreRefused) {
     SeeCards(4);
-    f().HeartValue = 31;
+    f().Heart.setValue(31);
     DrawRandom(6);
-    EXPECT_EQ(f().HeartValue, 31 + 22);
-    EXPECT_EQ(f().ShownHeartLevel, 3);
+    EXPECT_EQ(f().Heart.value(), 31 + 22);
+    EXPECT_EQ(f().Heart.shownLevel(), 3);
     EXPECT_TRUE(ShowsGauge(Screen(), 32, 3));
     StepUntilIdle();
     DrawRandom(6);
-    EXPECT_EQ(f().HeartValue, 53 - 2);  // only the mascot's two action ends of the flip
+    EXPECT_EQ(f().Heart.value(), 53 - 2);  // only the mascot's two action ends of the flip
 }
 
 TEST_F(HeartGauge, HiddenMascotLeavesTheHeartAlone) {
     f().NoMascot = true;
-    f().HeartValue = 3;
+    f().Heart.setValue(3);
     DrawRandom(2);
-    EXPECT_EQ(f().HeartValue, 3);
+    EXPECT_EQ(f().Heart.value(), 3);
     Press(400, 200);
-    EXPECT_EQ(f().HeartValue, 3);
+    EXPECT_EQ(f().Heart.value(), 3);
 }
 
 TEST_F(HeartGauge, EscClearsTheWishAndResetsTheHeartUnlessAModifierIsHeld) {
@@ -172,15 +172,15 @@ TEST_F(HeartGauge, EscClearsTheWishAndResetsTheHeartUnlessAModifierIsHeld) {
         Type("wish");
         f().NoMascot = c.hidden;
         f().NoHartGauge = c.gaugeHidden;
-        f().HeartValue = 20;
-        f().ShownHeartLevel = -1;
+        f().Heart.setValue(20);
+        f().Heart.noneShown();
         f().DrawGauge(true);
         Sounds();
         TakeDraws(GaugePlace);
         f().FormKeyDown(plat::VK_ESCAPE, c.shift);
         EXPECT_EQ(f().Memo1.text(), "");
         EXPECT_EQ(Sounds(), std::vector<int>{7});
-        EXPECT_EQ(f().HeartValue, c.reset ? 0 : 20);
+        EXPECT_EQ(f().Heart.value(), c.reset ? 0 : 20);
         EXPECT_EQ(TakeDraws(GaugePlace), c.drawn ? 1 : 0);
         if (c.drawn) {
             EXPECT_TRUE(SameRect(Screen(), GaugePlace, f().MascotImage, GaugeSrcX, GaugeSrcY + GaugeH));  // empty, level 1

@@ -178,9 +178,9 @@ TEST_F(Input, StarGoesWhereTheCardWasPressed) {
     for (const auto& c : cases) {
         Press(c.x, c.y);
         EXPECT_EQ(fakes.screen.cursor(), 1);
-        EXPECT_EQ(f().StarX, c.starX);
-        EXPECT_EQ(f().StarY, c.starY);
-        for (const SparkRecord& s : f().Sparks) EXPECT_EQ(s.Age, 0);
+        EXPECT_EQ(f().Light.starX(), c.starX);
+        EXPECT_EQ(f().Light.starY(), c.starY);
+        for (const SparkRecord& s : f().Light.sparks()) EXPECT_EQ(s.Age, 0);
         Release(c.x, c.y);
         EXPECT_EQ(fakes.screen.cursor(), 2);
     }

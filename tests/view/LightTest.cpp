@@ -17,19 +17,19 @@ int Differences(const plat::Bitmap& a, const plat::Bitmap& b, int left, int top)
 TEST_F(Light, SparksShowOnTheWindowAndNeverInTheBackBuffer) {
     f().NoMascot = true;  // its new actions change the frame picture, on purpose
     const plat::Bitmap before = f().BackBuffer;
-    const int left = LightX + f().StarX, top = LightY + f().StarY;
+    const int left = LightX + f().Light.starX(), top = LightY + f().Light.starY();
     int sparkFrames = 0;
     for (int i = 0; i < 80; ++i) {
         Step();
         ASSERT_EQ(f().BackBuffer, before) << "step " << i;
         const int d = Differences(Screen(), f().BackBuffer, left, top);
         sparkFrames += d > 0;
-        // Whatever differs is a spark pixel: the star's white crossing or the colour of its arms.
+        // Whatever differs is a spark pixel, and the sparks are white.
         for (int y = top; y < top + LightSize; ++y)
             for (int x = left; x < left + LightSize; ++x)
                 if (Screen().pixel(x, y) != f().BackBuffer.pixel(x, y)) {
                     const plat::Color c = Screen().pixel(x, y);
-                    ASSERT_TRUE(c == White || c == f().StarImage.pixel(1, 0)) << std::hex << c;
+                    ASSERT_EQ(c, White) << std::hex << c;
                 }
     }
     EXPECT_GT(sparkFrames, 60);
@@ -43,25 +43,25 @@ TEST_F(Light, SparksFlyOutFromTheStarAndComeBack) {
     fakes.random.ints = {9, 0, 0};
     f().ResetSpark(0);
     for (int i = 1; i <= SparkMax; ++i) {  // the others stay out of sight
-        f().Sparks[std::size_t(i)].Life = 1000;
-        f().Sparks[std::size_t(i)].Radius = -1000;
+        SparkRecord away = f().Light.sparks()[std::size_t(i)];
+        away.Life = 1000;
+        away.Radius = -1000;
+        f().Light.putSpark(i, away);
     }
-    const SparkRecord s = f().Sparks[0];
+    const SparkRecord s = f().Light.sparks()[0];
     EXPECT_EQ(s.Radius, -9);
     EXPECT_EQ(s.Life, 43);
     EXPECT_EQ(s.CrossAge, 28);
-    const int cx = LightX + f().StarX + LightCenter, cy = LightY + f().StarY + LightCenter;
+    const int cx = LightX + f().Light.starX() + LightCenter, cy = LightY + f().Light.starY() + LightCenter;
     for (int step = 1; step <= 10; ++step) {
         Step();
         EXPECT_EQ(Differences(Screen(), f().BackBuffer, cx - LightCenter, cy - LightCenter), 0) << step;
     }
-    Step();  // radius 2 straight down: a cross centred on (cx + 1, cy + 3), white where its arms cross
-    const plat::Color arm = f().StarImage.pixel(1, 0);
-    EXPECT_EQ(Screen().pixel(cx + 1, cy + 3), White);
-    for (const auto& [dx, dy] : {std::pair{1, 2}, {1, 4}, {0, 3}, {2, 3}})
-        EXPECT_EQ(Screen().pixel(cx + dx, cy + dy), arm) << dx << "," << dy;
+    Step();  // radius 2 straight down: a white cross centred on (cx + 1, cy + 3)
+    for (const auto& [dx, dy] : {std::pair{1, 3}, {1, 2}, {1, 4}, {0, 3}, {2, 3}})
+        EXPECT_EQ(Screen().pixel(cx + dx, cy + dy), White) << dx << "," << dy;
     EXPECT_EQ(Differences(Screen(), f().BackBuffer, cx - LightCenter, cy - LightCenter), 5);
-    while (f().Sparks[0].Age < f().Sparks[0].CrossAge) Step();
+    while (f().Light.sparks()[0].Age < f().Light.sparks()[0].CrossAge) Step();
     // A dot from now on.
     EXPECT_EQ(Differences(Screen(), f().BackBuffer, cx - LightCenter, cy - LightCenter), 1);
 }
@@ -69,14 +69,14 @@ TEST_F(Light, SparksFlyOutFromTheStarAndComeBack) {
 TEST_F(Light, SparksRestOverACardWhenTheOptionIsOff) {
     f().LightShow = false;
     f().CurrentCard = 3;
-    const TSparks before = f().Sparks;
+    const TSparks before = f().Light.sparks();
     for (int i = 0; i < 5; ++i) Step();
-    const int left = LightX + f().StarX, top = LightY + f().StarY;
+    const int left = LightX + f().Light.starX(), top = LightY + f().Light.starY();
     EXPECT_EQ(Differences(Screen(), f().BackBuffer, left, top), 0);
-    for (int i = 0; i <= SparkMax; ++i) EXPECT_EQ(f().Sparks[std::size_t(i)].Age, before[std::size_t(i)].Age);
+    for (int i = 0; i <= SparkMax; ++i) EXPECT_EQ(f().Light.sparks()[std::size_t(i)].Age, before[std::size_t(i)].Age);
     f().CurrentCard = 0;  // over the introduction card they always show
     Step();
-    EXPECT_EQ(f().Sparks[0].Age, before[0].Age + 1);
+    EXPECT_EQ(f().Light.sparks()[0].Age, before[0].Age + 1);
 }
 
 TEST_F(Light, StarOffsetsFollowTheClick) {
@@ -84,16 +84,16 @@ TEST_F(Light, StarOffsetsFollowTheClick) {
         {35, 47, -171, -251, -10, 2}, {205, 297, -1, -1, 160, 252}, {374, 546, 168, 248, 329, 501}};
     for (const auto& c : cases) {
         f().MoveStarTo(c.x, c.y);
-        EXPECT_EQ(f().StarX, c.starX);
-        EXPECT_EQ(f().StarY, c.starY);
-        EXPECT_EQ(LightX + f().StarX, c.areaLeft);
-        EXPECT_EQ(LightY + f().StarY, c.areaTop);
+        EXPECT_EQ(f().Light.starX(), c.starX);
+        EXPECT_EQ(f().Light.starY(), c.starY);
+        EXPECT_EQ(LightX + f().Light.starX(), c.areaLeft);
+        EXPECT_EQ(LightY + f().Light.starY(), c.areaTop);
     }
 }
 
 TEST_F(Light, PlacingTheStarWipesTheOldPlace) {
     for (int i = 0; i < 30; ++i) Step();
-    const int oldLeft = LightX + f().StarX, oldTop = LightY + f().StarY;
+    const int oldLeft = LightX + f().Light.starX(), oldTop = LightY + f().Light.starY();
     ASSERT_GT(Differences(Screen(), f().BackBuffer, oldLeft, oldTop), 0);
     Press(60, 80);
     EXPECT_EQ(Differences(Screen(), f().BackBuffer, oldLeft, oldTop), 0);
@@ -106,12 +106,12 @@ TEST_F(Light, NoSparkDuringAFlipAndAFreshStartAfterIt) {
     for (int i = 0; i < 30; ++i) Step();
     Type("abc");
     PressButton(FortuneButton);
-    const int left = LightX + f().StarX, top = LightY + f().StarY;
+    const int left = LightX + f().Light.starX(), top = LightY + f().Light.starY();
     while (f().AnimStep != 0) {
         Step();
         if (f().AnimStep != 0) {
             ASSERT_EQ(Differences(Screen(), f().BackBuffer, left, top), 0) << f().AnimStep;
         }
     }
-    for (const SparkRecord& s : f().Sparks) EXPECT_EQ(s.Age, 0);
+    for (const SparkRecord& s : f().Light.sparks()) EXPECT_EQ(s.Age, 0);
 }

@@ -7,7 +7,8 @@ TEST_F(Mascot, ActionLastsItsDelayPlusOneStepsAndMovesThroughRowsTwoOneZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         Create();
-        f().MascotDelay = c.delay;
+        f().Mascot.setSpeed(c.speed);
+        ASSERT_EQ(f().Mascot.delay(), c.delay);
         EndActionNext();
         MascotDraws();
         for (int i = 0; i < 3 * c.steps; ++i) {
@@ -38,17 +39,16 @@ TEST_F(Mascot, InBetweenRowsGoOntoTheWindowOnly) {
 }
 
 TEST_F(Mascot, ActionsThatEndAloneLowerTheHeartAndSometimesChangeTheCel) {
-    f().HeartValue = 2;
+    f().Heart.setValue(2);
     const struct { int coin, heartAfter; bool newCel; } cases[] = {{1, 1, false}, {0, 0, true}, {1, 0, false}};
     for (const auto& c : cases) {
-        f().MascotPose = 1;
-        f().MascotFace = 0;
+        ShowCel(1, 0);
         EndActionNext();
         fakes.random.ints = {c.coin, 2, 1};
         Step();
-        EXPECT_EQ(f().HeartValue, c.heartAfter);
-        EXPECT_EQ(f().MascotPose, c.newCel ? 2 : 1);
-        EXPECT_EQ(f().MascotFace, c.newCel ? 1 : 0);
+        EXPECT_EQ(f().Heart.value(), c.heartAfter);
+        EXPECT_EQ(f().Mascot.pose(), c.newCel ? 2 : 1);
+        EXPECT_EQ(f().Mascot.face(), c.newCel ? 1 : 0);
     }
 }
 
@@ -64,14 +64,13 @@ TEST_F(Mascot, ChosenCelIsNeverTheBlankOneAndShowsFaceTwoWhileTheHeartIsUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Create();
-        f().HeartValue = c.heart;
-        f().MascotPose = 1;
-        f().MascotFace = 0;
+        f().Heart.setValue(c.heart);
+        ShowCel(1, 0);
         EndActionNext();
         fakes.random.ints = c.rolls;
         Step();
-        EXPECT_EQ(f().MascotPose, c.pose);
-        EXPECT_EQ(f().MascotFace, c.face);
+        EXPECT_EQ(f().Mascot.pose(), c.pose);
+        EXPECT_EQ(f().Mascot.face(), c.face);
     }
 }
 
@@ -88,9 +87,9 @@ TEST_F(Mascot, StartsInAFrontPoseRestingInTheFramePictureOnly) {
         fakes.window.canvas().fill(0);
         TQuorixFM form(platform);
         form.FormCreate();
-        EXPECT_EQ(form.MascotPose, c.pose);
-        EXPECT_EQ(form.MascotFace, c.face);
-        EXPECT_EQ(form.MascotCounter, 2);
+        EXPECT_EQ(form.Mascot.pose(), c.pose);
+        EXPECT_EQ(form.Mascot.face(), c.face);
+        EXPECT_EQ(form.Mascot.counter(), 2);
         EXPECT_TRUE(SameRect(form.BackBuffer, CelPlace, form.MascotImage, (c.pose * 3 + c.face) * MascotW, 0));
         for (int y = MascotY; y < MascotY + MascotH; y += 17)
             for (int x = MascotX; x < MascotX + MascotW; x += 7) ASSERT_EQ(Screen().pixel(x, y), 0u);
@@ -98,17 +97,18 @@ TEST_F(Mascot, StartsInAFrontPoseRestingInTheFramePictureOnly) {
 }
 
 TEST_F(Mascot, PressPlaysTheClickVoiceRaisesTheHeartAndTurnsToFaceTwo) {
-    for (int voice = 0; voice <= MascotVoiceMax; ++voice) {
-        SCOPED_TRACE(voice);
+    // The click voices in their order: B00, A12, A13.
+    const struct { int voice, sound; } cases[] = {{0, 14}, {1, 12}, {2, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.voice);
         Create();
-        f().MascotVoice = voice;
-        f().MascotPose = 1;
-        f().MascotFace = 0;
-        f().MascotCounter = 5;
+        f().Mascot.setVoice(c.voice);
+        ShowCel(1, 0);
+        CountSteps(5);
         Sounds();
         MascotDraws();
         Press(400, 200);
-        EXPECT_EQ(Sounds(), std::vector<int>{MascotVoiceSounds[std::size_t(voice)]});
+        EXPECT_EQ(Sounds(), std::vector<int>{c.sound});
         EXPECT_EQ(f().AnimStep, 0);
         EXPECT_TRUE(f().MascotHeld);
         EXPECT_EQ(Now(), (State{.heart = 2, .pose = 1, .face = 2, .counter = 0}));
@@ -120,13 +120,13 @@ TEST_F(Mascot, PressPlaysTheClickVoiceRaisesTheHeartAndTurnsToFaceTwo) {
 
 TEST_F(Mascot, PressWithFaceTwoRaisesTheHeartButLetsTheMovementRun) {
     SeeCards(9);
-    f().MascotFace = 2;
-    f().MascotCounter = 5;
-    f().HeartValue = 10;
+    ShowCel(f().Mascot.pose(), 2);
+    CountSteps(5);
+    f().Heart.setValue(10);
     MascotDraws();
     Press(400, 200);
-    EXPECT_EQ(f().HeartValue, 16);  // every card seen: the full amount
-    EXPECT_EQ(f().MascotCounter, 5);
+    EXPECT_EQ(f().Heart.value(), 16);  // every card seen: the full amount
+    EXPECT_EQ(f().Mascot.counter(), 5);
     EXPECT_EQ(MascotDraws(), 0);
     Release(400, 200);
     EXPECT_FALSE(f().MascotHeld);
@@ -146,7 +146,7 @@ TEST_F(Mascot, HitRectangleIsHalfOpenAndIgnoredWhileHidden) {
         EXPECT_EQ(f().MascotHeld, c.hit);
         EXPECT_EQ(f().AnimStep, c.hit ? 0 : 1);  // elsewhere here: the window drag
         EXPECT_EQ(Sounds(), std::vector<int>{c.hit ? 14 : 9});
-        EXPECT_EQ(f().HeartValue, c.hit ? 2 : 0);
+        EXPECT_EQ(f().Heart.value(), c.hit ? 2 : 0);
         Release(c.x, c.y);
     }
 }
@@ -154,28 +154,28 @@ TEST_F(Mascot, HitRectangleIsHalfOpenAndIgnoredWhileHidden) {
 TEST_F(Mascot, HoldingRaisesTheHeartAtEveryActionEndAndKeepsTheCel) {
     SeeCards(4);
     Press(400, 200);
-    const int pose = f().MascotPose;
-    ASSERT_EQ(f().HeartValue, 2 + 3 * 4 / 9);
+    const int pose = f().Mascot.pose();
+    ASSERT_EQ(f().Heart.value(), 2 + 3 * 4 / 9);
     for (int action = 1; action <= 3; ++action) {
         EndActionNext();
         Step();
-        EXPECT_EQ(f().HeartValue, 3 + action * (1 + 2 * 4 / 9));
-        EXPECT_EQ(f().MascotPose, pose);
-        EXPECT_EQ(f().MascotFace, 2);
+        EXPECT_EQ(f().Heart.value(), 3 + action * (1 + 2 * 4 / 9));
+        EXPECT_EQ(f().Mascot.pose(), pose);
+        EXPECT_EQ(f().Mascot.face(), 2);
         EXPECT_TRUE(WindowShows(2));  // the movement plays again
     }
     Release(10, 500);  // anywhere
     EndActionNext();
     fakes.random.ints = {1};
     Step();
-    EXPECT_EQ(f().HeartValue, 5);
+    EXPECT_EQ(f().Heart.value(), 5);
 }
 
 TEST_F(Mascot, HidingLeavesTheBlankCelAndFreezesEverything) {
     EndActionNext();
     Step();
     Step();  // between rows
-    f().HeartValue = 7;
+    f().Heart.setValue(7);
     f().DrawGauge(true);
     f().NoMascot = true;
     f().ApplyNoMascot();
@@ -184,19 +184,19 @@ TEST_F(Mascot, HidingLeavesTheBlankCelAndFreezesEverything) {
     EXPECT_TRUE(ShowsCel(Screen(), 3, 1, 2));
     EXPECT_TRUE(SameRect(f().BackBuffer, {GaugeX, GaugeY, GaugeW, GaugeH}, f().MascotImage, GaugeSrcX, GaugeSrcY));
     EXPECT_TRUE(SameRect(Screen(), {GaugeX, GaugeY, GaugeW, GaugeH}, f().MascotImage, GaugeSrcX, GaugeSrcY));
-    EXPECT_EQ(f().ShownHeartLevel, -1);
+    EXPECT_EQ(f().Heart.shownLevel(), -1);
     const plat::Bitmap screen = Screen();
-    const int counter = f().MascotCounter;
+    const int counter = f().Mascot.counter();
     MascotDraws();
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_EQ(MascotDraws(), 0);
-    EXPECT_EQ(f().MascotCounter, counter);
-    EXPECT_EQ(f().HeartValue, 7);
+    EXPECT_EQ(f().Mascot.counter(), counter);
+    EXPECT_EQ(f().Heart.value(), 7);
     EXPECT_TRUE(SameRect(Screen(), CelPlace, screen, MascotX, MascotY));
 }
 
 TEST_F(Mascot, ShowingAgainStartsAtHeartZeroWithANewActionAtOnce) {
-    f().HeartValue = 7;
+    f().Heart.setValue(7);
     f().NoMascot = true;
     f().ApplyNoMascot();
     f().NoMascot = false;
@@ -207,7 +207,7 @@ TEST_F(Mascot, ShowingAgainStartsAtHeartZeroWithANewActionAtOnce) {
     EXPECT_EQ(MascotDraws(), 1);
     EXPECT_TRUE(WindowShows(2));
     EXPECT_TRUE(FrameShows(0));
-    EXPECT_EQ(f().ShownHeartLevel, 1);
+    EXPECT_EQ(f().Heart.shownLevel(), 1);
     EXPECT_TRUE(SameRect(Screen(), {GaugeX, GaugeY, GaugeW, GaugeH}, f().MascotImage, GaugeSrcX, GaugeSrcY + GaugeH));
     Step();
     EXPECT_TRUE(WindowShows(1));

@@ -87,8 +87,8 @@ private:
     std::string State() {
         const TQuorixFM& f = *form;
         std::ostringstream s;
-        s << "step " << f.AnimStep << " last " << f.LastStepTick - start_ << " mascot " << f.MascotPose << '/'
-          << f.MascotFace << '/' << f.MascotCounter << " heart " << f.HeartValue << " card " << f.CurrentCard
+        s << "step " << f.AnimStep << " last " << f.Steps.last() - start_ << " mascot " << f.Mascot.pose() << '/'
+          << f.Mascot.face() << '/' << f.Mascot.counter() << " heart " << f.Heart.value() << " card " << f.CurrentCard
           << " labels " << f.LabelTittle.caption() << f.LabelTittle.visible() << f.LabelKaisetu.visible()
           << f.LabelCreator.caption() << f.LabelCreator.visible() << " memo " << f.Memo1.readOnly() << " window "
           << fakes.window.left() << ',' << fakes.window.top() << " cursor " << fakes.screen.cursor();
@@ -171,7 +171,7 @@ TEST(SleepingTimer, EveryStepLandsWhenATickEvery10MsLandsIt) {
     // The script did what it says: two fortunes, a card picked, a drag, the creator shown, speeds.
     EXPECT_EQ(every.form->CurrentCard, sleeping.form->CurrentCard);
     EXPECT_NE(every.fakes.window.left(), 0);
-    EXPECT_EQ(every.form->MascotSpeed, 9);
+    EXPECT_EQ(every.form->Mascot.speed(), 9);
     EXPECT_GT(every.log.size(), 400u);
     // One tick a step, and none between.
     EXPECT_LT(sleeping.delivered * 5, every.delivered);

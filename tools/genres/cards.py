@@ -19,13 +19,13 @@ CARDS = {
     0: ("ようこそ", "WELCOME", "#1b1446", "#5a2160", "#f6dc98"),
     1: ("月の舟", "THE MOON BOAT", "#0f1640", "#3a2a78", "#fff2c4"),
     2: ("流れ星", "THE FALLING STAR", "#10103a", "#40206a", "#ffe9a8"),
-    3: ("太陽の冠", "THE SUN CROWN", "#5a1a3a", "#e0784a", "#ffe08a"),
-    4: ("薔薇の誓い", "THE ROSE", "#2a0c2a", "#8a2a54", "#ffb6c8"),
+    3: ("太陽の冠", "THE CROWN OF THE SUN", "#5a1a3a", "#e0784a", "#ffe08a"),
+    4: ("薔薇の誓い", "THE VOW OF THE ROSE", "#2a0c2a", "#8a2a54", "#ffb6c8"),
     5: ("金の鍵", "THE GOLDEN KEY", "#17183a", "#4a2a5a", "#f2cd6a"),
-    6: ("夢見る蝶", "THE BUTTERFLY", "#123040", "#5a3a7a", "#b8f0ff"),
-    7: ("夜の黒猫", "THE BLACK CAT", "#0c0a24", "#2c1c4c", "#ffe6a0"),
+    6: ("夢見る蝶", "THE DREAMING BUTTERFLY", "#123040", "#5a3a7a", "#b8f0ff"),
+    7: ("夜の黒猫", "THE BLACK CAT OF NIGHT", "#0c0a24", "#2c1c4c", "#ffe6a0"),
     8: ("砂時計", "THE HOURGLASS", "#2a1a30", "#7a4a4a", "#f4d49a"),
-    9: ("虹の橋", "THE RAINBOW", "#1c2a5a", "#8a4a8a", "#ffffff"),
+    9: ("虹の橋", "THE RAINBOW BRIDGE", "#1c2a5a", "#8a4a8a", "#ffffff"),
 }
 # sky top, sky bottom and accent of the hidden pictures; they keep their card's title, which the
 # panel shows beside them, except the introduction card's, which greets whoever has seen them all

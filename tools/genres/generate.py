@@ -51,10 +51,9 @@ def make_pictures(suffix, folder):
     mask = base.mask_image().point(lambda v: 1 if v else 0)
     add("BMP", *pic("BASEMSK", "pictures/basemsk.bmp"), bmp_bytes(mask, 1, [(0, 0, 0), (255, 255, 255)]),
         mask.point(lambda v: 255 * v).convert("RGB"))
-    # a spark is a four-point star: its crossing (the dot it turns into) white, its arms pale gold
-    star = Image.new("L", (3, 3), 0)
-    star.putpixel((1, 1), 1)
-    star_pal = [base.GOLD_PALE, (255, 255, 255)]
+    # the sparks' pixels: white, cross and dot alike
+    star = Image.new("L", (3, 3), 1)
+    star_pal = [(0, 0, 0), (255, 255, 255)]
     add("BMP", *pic("STAR", "pictures/star.bmp"), bmp_bytes(double(star), 1, star_pal),
         base._p2rgb(star.convert("P"), star_pal))
 

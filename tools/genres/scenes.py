@@ -42,21 +42,26 @@ def bouquet():
         g.append(rays(cx, cy, r * 0.3, r, 18, col, 0.9, 0.03))
         g.append(f'<circle cx="{cx}" cy="{cy}" r="{r * 0.25}" fill="{col}" opacity="0.7" filter="url(#blur)"/>')
     heads = ((150, 286), (192, 282), (170, 254), (128, 258), (212, 256), (172, 306))
+    g.append('<g transform="translate(0 -36)">')
     for x, y in heads:
         g.append(f'<path d="M170 380 Q{(x + 170) / 2} 340 {x} {y}" stroke="#2a7a4a" stroke-width="3" fill="none"/>')
     g += [leaf(160, 340, 26, 200), leaf(182, 336, 26, -20)]
     g += [rose_head(x, y, 19, (x - 170) / 3) for x, y in heads]
     g += ['<path d="M140 350 L200 350 L184 390 L156 390 Z" fill="#f0a0c0" stroke="url(#gold)" stroke-width="1.5"/>',
-          '<path d="M152 352 Q170 372 188 352" stroke="#ffe0ea" stroke-width="4" fill="none"/>']
+          '<path d="M152 352 Q170 372 188 352" stroke="#ffe0ea" stroke-width="4" fill="none"/>', '</g>']
     return g
 
 
 def moon_boat():
-    return [cloud_bank(372, "#4a3a8a", 0.6, 11, 1.2), glow(170, 210, 120),
-            '<mask id="cm"><rect width="340" height="500" fill="#fff"/><circle cx="206" cy="188" r="84" fill="#000"/></mask>',
-            '<circle cx="168" cy="222" r="96" fill="#fff2c4" mask="url(#cm)"/>',
-            '<path d="M150 238 L150 150 L204 226 Z" fill="#ffffff" opacity="0.85"/>',
-            '<path d="M150 150 L150 250" stroke="#c8963e" stroke-width="2.5"/>',
+    # the crescent lies on its back, horns up, a hull under a mast and sail riding the clouds
+    return [cloud_bank(372, "#4a3a8a", 0.6, 11, 1.2), glow(170, 230, 120),
+            '<path d="M168 132 L168 300" stroke="#c8963e" stroke-width="3"/>',
+            '<path d="M174 138 L174 282 Q214 270 246 262 Q212 200 174 138 Z" fill="#ffffff" opacity="0.9"/>',
+            '<path d="M162 150 L162 274 Q134 266 112 258 Q136 206 162 150 Z" fill="#ffffff" opacity="0.75"/>',
+            '<path d="M168 132 L190 139 L168 146 Z" fill="#ff9ac8"/>',
+            '<mask id="cm"><rect width="340" height="500" fill="#fff"/><circle cx="170" cy="215" r="88" fill="#000"/></mask>',
+            '<circle cx="170" cy="250" r="90" fill="#fff2c4" mask="url(#cm)"/>',
+            '<path d="M100 300 Q170 330 240 300" stroke="#d8c08a" stroke-width="2" fill="none" opacity="0.8"/>',
             cloud(230, 120, 0.7, "#e0d8ff", 0.35), cloud_bank(340, "#8a7ad0", 0.55, 12),
             cloud(110, 330, 1.4), cloud(250, 345, 1.2, "#e0d8ff", 0.8), cloud_bank(388, "#d8d0ff", 0.85, 13, 0.9),
             star(262, 108, 8, "#fff")]
@@ -72,9 +77,13 @@ def moon_rabbit():
               '<path d="M160 196 Q176 192 186 186 L189 192 Q178 200 164 204 Z"/></g>'
               f'<path d="M184 190 L208 146" stroke="{shade}" stroke-width="4.5" stroke-linecap="round"/>'
               f'<rect x="196" y="132" width="26" height="13" rx="4" fill="{shade}" transform="rotate(-60 209 138.5)"/>'
-              f'<path d="M194 230 L234 230 L228 256 L200 256 Z" fill="{shade}"/>'
-              '<ellipse cx="214" cy="230" rx="17" ry="6" fill="#fffdf4"/>'
-              '<circle cx="172" cy="173" r="2" fill="#b8a878"/>')
+              f'<path d="M196 212 L232 212 L227 236 L201 236 Z" fill="{shade}"/>'
+              '<ellipse cx="214" cy="212" rx="16" ry="5.5" fill="#fffdf4"/>'
+              '<circle cx="172" cy="173" r="2" fill="#b8a878"/>'
+              # the boat it rides in, bow and stern raised, two planks
+              '<path d="M88 214 Q100 236 122 236 L222 236 Q244 236 256 212 Q252 258 218 266 L124 266 Q92 258 88 214 Z" '
+              'fill="#b8a274" stroke="#9a8458" stroke-width="1.5"/>'
+              '<path d="M100 246 Q170 252 244 246 M110 256 Q170 262 234 256" stroke="#9a8458" stroke-width="1.2" fill="none"/>')
     return [glow(170, 180, 140), '<circle cx="170" cy="180" r="100" fill="#fffbe8"/>',
             '<circle cx="118" cy="140" r="10" fill="#f4ecd4"/><circle cx="236" cy="196" r="9" fill="#f4ecd4"/>', rabbit,
             cloud(70, 110, 0.8, "#ffffff", 0.5), ridge(320, 14, "#5a5aa8", 3, op=0.7),
@@ -136,17 +145,20 @@ def starfall_hill():
     return g
 
 
+# a crown of five points with gems, its base (128..212, 156)
+CROWN = ('<path d="M128 156 L134 110 L152 134 L170 98 L188 134 L206 110 L212 156 Q170 166 128 156 Z" '
+         'fill="url(#gold)" stroke="#8a5a2a" stroke-width="1.5"/>'
+         '<path d="M130 150 Q170 160 210 150" stroke="#c8406a" stroke-width="5" fill="none"/>'
+         '<circle cx="134" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="96" r="5" fill="#fff2c0"/>'
+         '<circle cx="206" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="138" r="5" fill="#6ac0ff"/>')
+
+
 def sun_crown():
     # the sun stands high, so that the sparks' home lies below its face
     g = ['<g transform="translate(0 -40)">', glow(170, 210, 150), rays(170, 210, 72, 118, 8, "#ffd66a", 1, 0.12),
          '<g transform="rotate(11.25 170 210)">' + rays(170, 210, 72, 98, 8, "#ffd66a", 1, 0.12) + '</g>',
          '<circle cx="170" cy="210" r="66" fill="#ffb44a" stroke="url(#gold)" stroke-width="3"/>',
-         '<g transform="rotate(-8 170 150)">'
-         '<path d="M128 156 L134 110 L152 134 L170 98 L188 134 L206 110 L212 156 Q170 166 128 156 Z" '
-         'fill="url(#gold)" stroke="#8a5a2a" stroke-width="1.5"/>'
-         '<path d="M130 150 Q170 160 210 150" stroke="#c8406a" stroke-width="5" fill="none"/>'
-         '<circle cx="134" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="96" r="5" fill="#fff2c0"/>'
-         '<circle cx="206" cy="108" r="4" fill="#fff2c0"/><circle cx="170" cy="138" r="5" fill="#6ac0ff"/></g>',
+         '<g transform="rotate(-8 170 150)">' + CROWN + '</g>',
          '<path d="M142 226 Q150 220 158 226 M182 226 Q190 220 198 226" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
          '<path d="M156 244 Q170 256 184 244" stroke="#7a3a1a" stroke-width="3" fill="none" stroke-linecap="round"/>',
          '</g>', ridge(340, 14, "#c8604a", 13, op=0.75), ridge(364, 10, "#8a3a3a", 14), ridge(392, 8, "#5a1e34", 15)]
@@ -155,6 +167,8 @@ def sun_crown():
 
 def dawn_sea():
     return [glow(170, 300, 160), '<circle cx="170" cy="312" r="64" fill="#ffd080"/>',
+            # the crown on the sun's head as it rises
+            '<g transform="translate(170 254) scale(0.8) translate(-170 -158)">' + CROWN + '</g>',
             cloud(90, 150, 1.1, "#ffd8e8", 0.6), cloud(250, 110, 0.9, "#ffe8d0", 0.6),
             '<path d="M230 200 q10 -8 20 0 q10 -8 20 0" stroke="#2a1a4a" stroke-width="2.5" fill="none"/>',
             waves(312, "#6a5aa8", 0.95, 6), '<path d="M120 322 L220 322" stroke="#fff0c0" stroke-width="3" opacity="0.7"/>',
@@ -210,15 +224,25 @@ def door_of_light():
             '<rect x="-10" y="100" width="360" height="290" fill="url(#wall)"/>',
             ''.join(f'<path d="M-10 {y} L350 {y}" stroke="#1e0e18" stroke-width="1" opacity="0.5"/>' for y in range(180, 380, 26)),
             glow(170, 270, 120),
-            # the doorway full of light, its door swung open towards us on the left hinge
-            '<path d="M110 380 L110 170 A60 60 0 0 1 230 170 L230 380 Z" fill="#fff2c0" stroke="url(#gold)" stroke-width="4"/>',
-            '<path d="M124 380 L124 176 A46 46 0 0 1 216 176 L216 380 Z" fill="#ffffff" opacity="0.7" filter="url(#blur)"/>',
+            # the doorway cut deep into the wall: its reveal, the light beyond, a path leading away in it
+            '<path d="M110 380 L110 170 A60 60 0 0 1 230 170 L230 380 Z" fill="#2a1420" stroke="url(#gold)" stroke-width="4"/>',
+            '<path d="M230 170 L230 380 L214 368 L214 184 Z" fill="#6a3a44"/>',
+            '<path d="M110 170 A60 60 0 0 1 230 170 L214 184 A45 45 0 0 0 124 184 Z" fill="#4a2430"/>',
+            '<path d="M124 368 L124 184 A45 45 0 0 1 214 184 L214 368 Z" fill="#fff2c0"/>',
+            '<path d="M124 318 L214 318 L214 368 L124 368 Z" fill="#ffd890" opacity="0.7"/>',
+            '<path d="M160 368 L167 318 L171 318 L178 368 Z" fill="#ffffff" opacity="0.9"/>',
+            '<path d="M132 368 L132 192 A38 38 0 0 1 206 192 L206 300 Z" fill="#ffffff" opacity="0.6" filter="url(#blur)"/>',
+            '<path d="M110 380 L124 368 L214 368 L230 380 Z" fill="#8a5a4a" stroke="url(#gold)" stroke-width="1"/>',
             '<path d="M110 380 L110 170 Q96 120 60 126 L60 414 Z" fill="#4a2030" stroke="url(#gold)" stroke-width="3"/>',
             '<path d="M110 176 Q98 136 72 138 L72 400 L110 378 Z" fill="#6a3040"/>',
             ''.join(f'<path d="M{x} {140 + (110 - x) * 0.4:.0f} L{x} {398 - (110 - x) * 0.2:.0f}" stroke="#3a1624" '
                     'stroke-width="1.5"/>' for x in (82, 96)),
             '<path d="M110 200 L110 370 L100 372 L100 196 Z" fill="#fff2c0" opacity="0.35"/>',
-            '<circle cx="78" cy="292" r="5" fill="url(#gold)"/>',
+            # the golden key turned in the lock of the opened door, its star bow catching the light
+            '<path d="M84 286 L84 298" stroke="#2a1018" stroke-width="3"/>',
+            '<rect x="58" y="288" width="28" height="8" rx="2" fill="url(#gold)" stroke="#8a5a2a" stroke-width="1"/>',
+            '<circle cx="48" cy="292" r="12" fill="none" stroke="url(#gold)" stroke-width="5"/>',
+            star(48, 292, 6, "#fff2c0"),
             '<rect x="-10" y="378" width="360" height="122" fill="url(#floor)"/>',
             '<path d="M150 380 L40 440 L300 440 L190 380 Z" fill="#fff2c0" opacity="0.35" filter="url(#blur)"/>',
             '<path d="M150 380 L110 410 L230 410 L190 380 Z" fill="#fff2c0" opacity="0.5"/>']
@@ -279,9 +303,15 @@ def hourglass():
 def rainbow():
     arcs = "".join(f'<path d="M{170 - r} 330 A{r} {r} 0 0 1 {170 + r} 330" stroke="{c}" stroke-width="12" fill="none" opacity="0.9"/>'
                    for r, c in zip(range(150, 66, -12), RAINBOW))
-    # a still lake below mirrors the bands, the clouds hide the rainbow's feet
-    mirror = "".join(f'<path d="M{170 - r} 352 A{r} {r * 0.25} 0 0 0 {170 + r} 352" stroke="{c}" stroke-width="3" '
-                     f'fill="none" opacity="0.35"/>' for r, c in zip(range(150, 66, -12), RAINBOW))
+    # the lake below mirrors the bands, squashed and broken by ripples; the clouds hide the rainbow's feet
+    mirror = "".join(f'<path d="M{170 - r} 348 A{r} {r * 0.32} 0 0 0 {170 + r} 348" stroke="{c}" stroke-width="5" '
+                     f'fill="none" opacity="0.5"/>' for r, c in zip(range(150, 66, -12), RAINBOW))
+    mirror += "".join(f'<path d="M-10 {y} L350 {y}" stroke="#34306e" stroke-width="{1.2 + (y - 350) * 0.03:.2f}" '
+                      'opacity="0.85"/>' for y in range(352, 400, 5))
+    rnd = random.Random(35)
+    mirror += "".join(f'<path d="M{x:.0f} {y} l{w:.0f} 0" stroke="#e8e4ff" stroke-width="1" opacity="0.5"/>'
+                      for x, y, w in ((rnd.uniform(20, 300), rnd.choice(range(354, 398, 5)), rnd.uniform(8, 24))
+                                      for _ in range(14)))
     return [peaks(330, 40, "#4a4a8a", 29, op=0.6), arcs, ridge(338, 10, "#3a3470", 30),
             '<path d="M-10 346 Q170 340 350 346 L350 400 L-10 400 Z" fill="#34306e"/>', mirror,
             cumulus(40, 326, 1.3), cumulus(300, 326, 1.3), star(170, 130, 10, "#fff"), star(120, 200, 5, "#fff"),

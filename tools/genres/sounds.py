@@ -1,4 +1,5 @@
-"""The 39 sounds: voices with espeak-ng (Japanese), effects with sox, levels evened out here."""
+"""The 39 sounds: voices with Open JTalk (Japanese, written as one writes it), effects with sox, each
+levelled by its loudness and faded at both ends after the last step that changes them."""
 import os
 import subprocess
 import tempfile
@@ -6,58 +7,61 @@ import wave
 
 import numpy as np
 
+import loudness
 from lib import wav_bytes
 
 RATE = 22050
+DICTIONARY = "/var/lib/mecab/dic/open-jtalk/naist-jdic"                                    # open-jtalk-mecab-naist-jdic
+VOICE = "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice"   # hts-voice-nitech-jp-atr503-m001
 
-# Each speaker: espeak-ng variant, base pitch (0-99), words per minute, liveliness of the melody.
+# Each speaker from the one voice model: half-tones up, all-pass constant (lower: smaller mouth, higher
+# formants), speed, weight of the pitch movement; then an EQ of its own, so that every two differ.
 SPEAKERS = {
-    "mascot": ("ja+anika", 62, 165, 1.3),
-    1: ("ja+f2", 62, 140, 1.2),      # quiet and soft
-    2: ("ja+m3", 66, 178, 1.2),      # a brisk young man
-    3: ("ja+Annie", 47, 172, 2.6),   # bright and bouncy
-    4: ("ja+f5", 50, 135, 1.3),      # low and elegant
-    5: ("ja+m7", 36, 150, 0.9),      # calm and deep
-    6: ("ja+Alicia", 45, 158, 1.5),  # airy
-    7: ("ja+steph", 62, 128, 1.6),   # cool and slow
-    8: ("ja+aunty", 68, 145, 2.0),   # warm and steady
-    9: ("ja+f3", 70, 186, 1.8),      # the youngest, the brightest of the women
+    "mascot": (15, 0.40, 1.05, 1.4, "bass -9 300 treble +6 3500 equalizer 2800 1.0q +5"),  # the brightest
+    1: (10, 0.47, 0.92, 0.8, "treble -10 2000 bass -5 300 equalizer 800 1.0q +3"),        # quiet and soft
+    2: (3, 0.52, 1.12, 1.2, "equalizer 2000 1.0q +5"),                                    # a brisk young man
+    3: (11, 0.45, 1.1, 1.6, "equalizer 5000 0.8q +8 bass -2 250"),                        # bright and bouncy
+    4: (6, 0.50, 0.88, 1.0, "equalizer 700 1.0q +4 treble -5 3500"),                      # low and elegant
+    5: (-2, 0.57, 0.9, 0.8, "bass +5 150 treble -3 3000"),                                # calm and deep
+    6: (10, 0.48, 1.0, 1.1, "equalizer 1000 1.0q -5 treble +6 6000"),                     # airy
+    7: (7, 0.53, 0.84, 0.7, "equalizer 1500 0.8q +6 bass -6 250 treble -3 4000"),         # cool and slow
+    8: (8, 0.50, 1.0, 1.2, "equalizer 400 1.0q +7 equalizer 2500 1.0q +3"),               # warm and steady
+    9: (13, 0.44, 1.15, 1.3, "equalizer 1600 1.0q +5 bass -4 300 treble -4 5000"),        # the youngest
 }
 
-# Voices are written in kana as they are spoken (particles by their sound, long vowels as ー):
-# the Japanese voice reads such kana reliably.
-# name: (kind, text, words per minute, (shortest, longest) seconds); voices in the mascot's voice
+# Written as one writes them; a name the dictionary reads otherwise (日向 as ひゅうが) in kana.
+# name: (kind, text, speed, (shortest, longest) seconds); voices in the mascot's voice
 A_SOUNDS = {
-    "A01": ("voice", "よーこそ、ヴェルモラクルえ。ねがいごとをかいて、うらなってみてね。", 116, (5.5, 6.0)),
-    "A02": ("voice+chime", "うらないます。", 150, (0.8, 2.0)),
-    "A03": ("voice+swish", "えいっ。", 160, (0.4, 1.2)),
-    "A04": ("voice", "これにしましょー。", 160, (0.6, 1.6)),
-    "A05": ("voice+chime", "カードのいちらんです。", 160, (0.8, 2.0)),
-    "A06": ("voice", "もどりますね。", 160, (0.5, 1.5)),
-    "A07": ("voice", "けしちゃいました。", 170, (0.5, 1.5)),
+    "A01": ("voice", "ようこそ、ヴェルモラクルへ。願い事を書いて、占ってみてね。", 1.0, (5.5, 6.0)),
+    "A02": ("voice+chime", "占います。", 1.0, (0.8, 2.0)),
+    "A03": ("voice+swish", "えいっ。", 1.0, (0.4, 1.2)),
+    "A04": ("voice", "これにしましょう。", 1.0, (0.6, 1.6)),
+    "A05": ("voice+chime", "カードの一覧です。", 1.0, (0.8, 2.0)),
+    "A06": ("voice", "戻りますね。", 1.0, (0.5, 1.5)),
+    "A07": ("voice", "消しちゃいました。", 1.05, (0.5, 1.5)),
     "A08": ("page", None, 0, (0.25, 0.4)),
     "A09": ("whoosh", None, 0, (0.15, 0.3)),
     "A10": ("tick", None, 0, (0.12, 0.12)),
     "A11": ("twinkle", None, 0, (0.4, 0.6)),
-    "A12": ("voice", "きゃっ。", 150, (0.3, 1.0)),
-    "A13": ("voice", "うふふっ。", 140, (0.4, 1.2)),
+    "A12": ("voice", "きゃっ。", 1.0, (0.3, 1.0)),
+    "A13": ("voice", "うふふっ。", 1.0, (0.4, 1.2)),
 }
 
 ILLUSTRATORS = {
-    0: "なーに？",
-    1: "つきおかしずくです。",
-    2: "ほしのすばるです。",
+    0: "なあに？",
+    1: "月岡しずくです。",
+    2: "星野すばるです。",
     3: "ひなたあかりです。",
-    4: "べにのいばらです。",
-    5: "かぎやまひかるです。",
-    6: "はなぞのちょーこです。",
-    7: "よみくろえです。",
-    8: "ときたさらです。",
-    9: "あまのにじかです。",
+    4: "紅野いばらです。",
+    5: "鍵山ひかるです。",
+    6: "花園ちょうこです。",
+    7: "夜見くろえです。",
+    8: "時田さらです。",
+    9: "天野にじかです。",
 }
-SPARE = ["ありがとー。", "よろしくね。", "こんばんわ。", "またあした。", "すてきです。", "がんばって。",
-         "ほしがきれー。", "いーことあるよ。", "ふしぎだね。", "おやすみなさい。", "まっててね。",
-         "たのしーね。", "ひみつです。", "ゆめおみよー。", "どきどき。", "うれしーな。"]
+SPARE = ["ありがとう。", "よろしくね。", "こんばんは。", "また明日。", "すてきです。", "頑張って。",
+         "星がきれい。", "いいことあるよ。", "不思議だね。", "おやすみなさい。", "待っててね。",
+         "楽しいね。", "秘密です。", "夢を見よう。", "どきどき。", "うれしいな。"]
 
 
 def sox_synth(args, dur):
@@ -73,55 +77,52 @@ def sox_file(path, effects):
     return np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
 
 
-def melody(text, dur, lively):
-    """Pitch bends in cents: a lift at the start, a falling line, a rise on a question or a "ne"."""
-    up, fall = round(140 * lively), round(-260 * lively)
-    bends = [f"0.01,{up},{0.2 * dur:.3f}", f"0,{fall},{0.5 * dur:.3f}"]
-    if text.rstrip("。").endswith(("？", "ね", "よ", "な")):
-        bends.append(f"{0.05 * dur:.3f},{round(300 * lively)},{0.2 * dur:.3f}")
-    return ["bend"] + bends
-
-
 def speak(text, speaker, speed, tmp):
-    variant, pitch, _, lively = SPEAKERS[speaker]
+    """The line in the speaker's voice at RATE, trimmed to 3 ms before it is heard and a little after."""
+    fm, alpha, rate, weight, eq = SPEAKERS[speaker]
     path = os.path.join(tmp, "v.wav")
-    ssml = f'<speak><prosody range="x-high">{text}</prosody></speak>'
-    subprocess.run(["espeak-ng", "-m", "-v", variant, "-s", str(speed), "-p", str(pitch), "-w", path, ssml],
-                   check=True, stderr=subprocess.DEVNULL)
-    with wave.open(path) as w:
-        assert w.getframerate() == RATE and w.getnchannels() == 1
-    # trim silence at both ends and fade the cuts; then the line's melody, a softer buzz, a little room
-    trimmed = fade_cuts(sox_file(path, ["gain", "-6", "silence", "1", "0.02", "0.5%", "reverse",
-                                        "silence", "1", "0.02", "0.5%", "reverse"]))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(to_pcm(trimmed).tobytes())
-    return sox_file(path, melody(text, trimmed.size / RATE, lively)
-                    + ["highpass", "90", "equalizer", "3000", "1.0q", "-4", "pad", "0.03", "0.2",
-                       "reverb", "12", "50", "35"])
+    subprocess.run(["open_jtalk", "-x", DICTIONARY, "-m", VOICE, "-fm", str(fm), "-a", str(alpha),
+                    "-r", f"{rate * speed:.3f}", "-jf", str(weight), "-ow", path], input=text.encode("utf-8"),
+                   check=True, stdout=subprocess.DEVNULL)
+    x = sox_file(path, ["gain", "-12"] + eq.split() + ["highpass", "90"])
+    loud = np.flatnonzero(np.abs(x) > 0.01 * np.max(np.abs(x)))
+    return x[max(0, loud[0] - int(0.003 * RATE)):loud[-1] + int(0.02 * RATE)]
+
+
+def room(x, tmp):
+    """A little reverb; the tail is cut where it has died away (60 dB down) and faded there."""
+    path = os.path.join(tmp, "r.wav")
+    with open(path, "wb") as f:
+        f.write(wav_bytes(to_pcm(x / np.max(np.abs(x)) * 0.5)))
+    y = sox_file(path, ["pad", "0", "0.4", "reverb", "12", "50", "35"])
+    env = np.convolve(np.abs(y), np.ones(220) / 220, mode="same")
+    end = np.flatnonzero(env > 0.001 * np.max(env))[-1]
+    return fade_cuts(y[:end + 1], 0.004, 0.06)
 
 
 ATTACK = 0.008   # seconds: even a tick or a pluck rises, it does not click
+# seconds in and out where the shape needs more: the tick is as loud as a word within a tenth of a
+# second, the whoosh's noise still rushes in its last 20 ms
+EFFECT_FADES = {"tick": (0.015, ATTACK), "whoosh": (ATTACK, 0.08)}
 
 
 def fade_cuts(x, fade_in=0.007, fade_out=0.012):
-    """A raised-cosine ramp over each end, so that a trimmed line never starts or stops with a step."""
+    """A raised-cosine ramp over each end, so that no sound starts or stops with a step."""
     a, b = int(fade_in * RATE), int(fade_out * RATE)
+    x = x.copy()
     x[:a] *= np.sin(np.linspace(0, np.pi / 2, a)) ** 2
     x[-b:] *= np.cos(np.linspace(0, np.pi / 2, b)) ** 2
     return x
 
 
 def speak_within(text, speaker, speed, longest, tmp):
-    """Speak a little faster until the whole line fits: a voice is never cut."""
+    """Speak a little faster until the whole line with its room fits: a voice is never cut."""
     while True:
-        x = speak(text, speaker, speed, tmp)
+        x = room(speak(text, speaker, speed, tmp), tmp)
         if x.size <= int(longest * RATE):
             return x
-        speed = round(speed * 1.05)
-        assert speed < 400, text
+        speed *= 1.05
+        assert speed < 2.5, text
 
 
 def chime():
@@ -134,7 +135,7 @@ def effect(kind):
     n = lambda d: np.arange(int(d * RATE)) / RATE  # noqa: E731
     if kind == "tick":
         t = n(0.12)
-        return sox_synth(["sine", "2400"], 0.12) * np.exp(-t / 0.012)
+        return sox_synth(["sine", "2400"], 0.12) * np.exp(-t / 0.02)
     if kind == "whoosh":
         t = n(0.22)
         noise = sox_synth(["pinknoise"], 0.22)
@@ -148,34 +149,22 @@ def effect(kind):
         out = np.zeros(int(0.55 * RATE))
         for i, f in enumerate((1760, 2217, 2637, 3520)):
             tone = sox_synth(["sine", str(f)], 0.3)
-            tone *= np.exp(-np.arange(tone.size) / (0.07 * RATE))
+            tone = fade_cuts(tone * np.exp(-np.arange(tone.size) / (0.07 * RATE)), ATTACK, ATTACK)
             s = int(i * 0.07 * RATE)
             out[s:s + tone.size] += tone
         return out
     raise KeyError(kind)
 
 
-def level(x, target_rms=0.14, peak=0.89, knee=0.6):
-    """Even out loudness: RMS over the sounding part; the rare peaks above the knee are softly limited."""
-    loud = np.abs(x) > 0.02 * np.max(np.abs(x))
-    x = x * (target_rms / np.sqrt(np.mean(x[loud] ** 2)))
-    over = np.abs(x) > knee
-    room = peak - knee
-    x[over] = np.sign(x[over]) * (knee + room * np.tanh((np.abs(x[over]) - knee) / room))
-    return x
-
-
-FADE = 0.08   # seconds, at most a third of the sound
+VOICE_LOUDNESS = -20.0   # LUFS integrated, every voice
+TRUE_PEAK = -1.5         # dBTP, at most
 
 
 def fit(x, lo, hi):
-    """Pad with silence up to lo seconds; fade the end so that no sound stops with a click."""
+    """Silence after the faded end up to lo seconds."""
     n_lo, n_hi = int(lo * RATE), int(hi * RATE)
     assert x.size <= n_hi, (x.size, n_hi)
-    x = np.concatenate([x, np.zeros(max(0, n_lo - x.size))])
-    f = min(int(FADE * RATE), x.size // 3)
-    x[-f:] *= np.cos(np.linspace(0, np.pi / 2, f)) ** 3
-    return x
+    return np.concatenate([x, np.zeros(max(0, n_lo - x.size))])
 
 
 def to_pcm(x):
@@ -183,37 +172,60 @@ def to_pcm(x):
 
 
 def make(kind, text, speaker, speed, rng, tmp):
-    if kind.startswith("voice"):
-        x = speak_within(text, speaker, speed, rng[1] - 0.1, tmp)
-        if kind.endswith("chime"):
-            c = chime() * 0.35
-            out = np.zeros(max(x.size, c.size + int(0.05 * RATE)))
-            out[:x.size] += x / max(1e-9, np.max(np.abs(x)))
-            out[int(0.05 * RATE):int(0.05 * RATE) + c.size] += c
-            x = out
-        elif kind.endswith("swish"):
-            w = effect("whoosh") * 0.5
-            out = np.zeros(x.size + w.size)
-            out[:w.size] += w
-            out[w.size // 2:w.size // 2 + x.size] += x / max(1e-9, np.max(np.abs(x)))
-            x = out
-    else:
-        x = fade_cuts(effect(kind), ATTACK, ATTACK)
-    return to_pcm(fit(level(x), *rng))
+    """The sound before levelling, faded at both ends."""
+    if not kind.startswith("voice"):
+        return fade_cuts(effect(kind), *EFFECT_FADES.get(kind, (ATTACK, ATTACK)))
+    swish = effect("whoosh").size // 2 if kind.endswith("swish") else 0
+    x = speak_within(text, speaker, speed, rng[1] - 0.05 - swish / RATE, tmp)
+    x /= np.max(np.abs(x))
+    if kind.endswith("chime"):
+        c = chime() * 0.35
+        out = np.zeros(max(x.size, c.size + int(0.05 * RATE)))
+        out[:x.size] += x
+        out[int(0.05 * RATE):int(0.05 * RATE) + c.size] += c
+        x = out
+    elif kind.endswith("swish"):
+        w = effect("whoosh") * 0.5
+        out = np.zeros(max(w.size, w.size // 2 + x.size))
+        out[:w.size] += w
+        out[w.size // 2:w.size // 2 + x.size] += x
+        x = out
+    return x
 
 
 def b_voice(vv):
     """B00 is the mascot's click voice, B01-B09 the illustrators; the spare lines are the mascot's."""
     if vv in ILLUSTRATORS:
         speaker = vv or "mascot"
-        return ILLUSTRATORS[vv], speaker, SPEAKERS[speaker][2]
-    return SPARE[vv - 10], "mascot", SPEAKERS["mascot"][2]
+        return ILLUSTRATORS[vv], speaker
+    return SPARE[vv - 10], "mascot"
 
 
 def all_sounds():
+    """Voices levelled to one integrated loudness; effects to the voices' median momentary maximum."""
+    sounds = {}
     with tempfile.TemporaryDirectory() as tmp:
         for name, (kind, text, speed, rng) in A_SOUNDS.items():
-            yield name, wav_bytes(make(kind, text, "mascot", speed, rng, tmp))
+            sounds[name] = (kind.startswith("voice"), make(kind, text, "mascot", speed, rng, tmp), rng)
         for vv in range(26):
-            text, speaker, speed = b_voice(vv)
-            yield "B%02d" % vv, wav_bytes(make("voice", text, speaker, speed, (0.6, 2.6), tmp))
+            text, speaker = b_voice(vv)
+            sounds["B%02d" % vv] = (True, make("voice", text, speaker, 1.0, (0.6, 2.6), tmp), (0.6, 2.6))
+    # each as it is played: heard at once, padded to its shortest length
+    sounds = {n: (v, fit(heard_at_once(x / np.max(np.abs(x)) * 0.5), *rng), rng) for n, (v, x, rng) in sounds.items()}
+    gain = lambda x, lufs: x * 10 ** (lufs / 20)  # noqa: E731
+    voices = {n: gain(x, VOICE_LOUDNESS - loudness.integrated(x, RATE)) for n, (v, x, _) in sounds.items() if v}
+    target = float(np.median([loudness.momentary_max(x, RATE) for x in voices.values()]))
+    for name, (is_voice, x, rng) in sounds.items():
+        # a short burst of noise reaches the peak before it is as loud as a word
+        y = voices[name] if is_voice else gain(x, min(target - loudness.momentary_max(x, RATE),
+                                                       TRUE_PEAK - loudness.true_peak(x, RATE)))
+        y = fit(heard_at_once(y), *rng)   # at its level, what is too soft to be heard is known
+        assert loudness.true_peak(y, RATE) <= TRUE_PEAK, name
+        yield name, wav_bytes(to_pcm(y))
+
+
+def heard_at_once(x, before=0.015):
+    """Whatever is too soft to be heard before the sound begins goes, but for its last 15 ms (a
+    consonant's onset), faded in."""
+    start = max(0, int(loudness.lead(x, RATE) * RATE) - int(before * RATE))
+    return fade_cuts(x[start:], 0.003, 0.001)

@@ -1,10 +1,12 @@
 #include "platform/qt/Accessibility.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -43,28 +45,28 @@ protected:
     QPointer<QtWindow> window_;
 };
 
-// The drawn control at one place of the window's description, as it is when asked.
+// One drawn control, known by what it is (its id), as the window last described it.
 class DrawnAccessible : public DrawnPart, public QAccessibleActionInterface, public QAccessibleValueInterface {
 public:
-    DrawnAccessible(QtWindow* window, std::size_t index) : DrawnPart(window), index_(index) {}
+    DrawnAccessible(QtWindow* window, int id) : DrawnPart(window), id_(id) {}
 
-    bool isValid() const override { return control().has_value(); }
+    bool isValid() const override { return control() != nullptr; }
     QString text(QAccessible::Text t) const override {
-        const auto c = control();
+        const DrawnControl* c = control();
         return c && t == QAccessible::Name ? fromSjis(c->name) : QString();
     }
     QRect rect() const override {
-        const auto c = control();
+        const DrawnControl* c = control();
         if (!c) return {};
         return QRect(window_->mapToGlobal(QPoint(c->rect.x, c->rect.y)), QSize(c->rect.w, c->rect.h));
     }
     QAccessible::Role role() const override {
-        const auto c = control();
+        const DrawnControl* c = control();
         return c ? roleOf(c->role) : QAccessible::NoRole;
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        const auto c = control();
+        const DrawnControl* c = control();
         if (!c) {
             s.invalid = true;
             return s;
@@ -72,10 +74,13 @@ public:
         s.disabled = !c->available;
         s.focusable = c->role != DrawnControl::Gauge;
         s.focused = c->focused;
+        s.checkable = c->toggle;
+        s.checked = c->toggle && c->checked;
+        s.pressed = c->toggle && c->checked;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
-        const auto c = control();
+        const DrawnControl* c = control();
         if (!c) return nullptr;
         if (t == QAccessible::ActionInterface && c->role != DrawnControl::Gauge)
             return static_cast<QAccessibleActionInterface*>(this);
@@ -86,31 +91,43 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
-        if (name == pressAction() && window_) window_->pressControl(index_);
+        if (name != pressAction() || !window_) return;
+        const std::vector<DrawnControl>& all = window_->drawnControls();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].id == id_) return window_->pressControl(i);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // Space when the keyboard is on it; the keys of its own beside.
+    QStringList keyBindingsForAction(const QString&) const override {
+        const DrawnControl* c = control();
+        if (!c || !c->available) return {};
+        QStringList keys{QStringLiteral("space")};
+        if (!c->keys.empty()) keys.prepend(QString::fromStdString(c->keys));
+        return keys;
+    }
 
     QVariant currentValue() const override {
-        const auto c = control();
+        const DrawnControl* c = control();
         return c ? c->value : 0;
     }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override {
-        const auto c = control();
+        const DrawnControl* c = control();
         return c ? c->maximum : 0;
     }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
+    int id() const { return id_; }
+
 private:
-    std::optional<DrawnControl> control() const {
-        if (!window_) return std::nullopt;
-        std::vector<DrawnControl> all = window_->drawnControls();
-        if (index_ >= all.size()) return std::nullopt;
-        return all[index_];
+    const DrawnControl* control() const {
+        if (!window_) return nullptr;
+        for (const DrawnControl& c : window_->drawnControls())
+            if (c.id == id_) return &c;
+        return nullptr;
     }
 
-    std::size_t index_;
+    int id_;
 };
 
 // What the window last asked to be said: a notification that shows each time it changes.
@@ -130,7 +147,8 @@ public:
     }
 };
 
-// The window: a frame holding its widgets, then its drawn controls, then the announcer.
+// The window: a frame holding its widgets that show something, then its drawn controls, then
+// the announcer.
 class WindowAccessible : public QAccessibleWidget {
 public:
     explicit WindowAccessible(QtWindow* window)
@@ -138,32 +156,43 @@ public:
         announcer_ = QAccessible::registerAccessibleInterface(new Announcer(window));
     }
     ~WindowAccessible() override {
-        for (QAccessible::Id id : drawn_) QAccessible::deleteAccessibleInterface(id);
+        for (const auto& [id, accessible] : drawn_) QAccessible::deleteAccessibleInterface(accessible);
         QAccessible::deleteAccessibleInterface(announcer_);
     }
 
     QAccessible::Role role() const override { return QAccessible::Window; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? window_->windowTitle() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Name) return window_->windowTitle();
+        if (t == QAccessible::Description) return window_->description();
+        return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return widgets() + int(window_->drawnControls().size()) + 1; }
+    // While a drawn control has the keyboard, it alone reports the focus.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (drawnFocus()) s.focused = false;
+        return s;
+    }
+    int childCount() const override { return int(widgets().size() + window_->drawnControls().size()) + 1; }
     QAccessibleInterface* child(int index) const override {
-        const int widgetCount = widgets();
-        if (index < widgetCount) return QAccessibleWidget::child(index);
-        const std::size_t drawn = std::size_t(index - widgetCount);
-        const std::size_t count = window_->drawnControls().size();
-        if (drawn == count) return QAccessible::accessibleInterface(announcer_);
-        if (drawn > count) return nullptr;
-        while (drawn_.size() <= drawn)
-            drawn_.push_back(QAccessible::registerAccessibleInterface(new DrawnAccessible(window_, drawn_.size())));
-        return QAccessible::accessibleInterface(drawn_[drawn]);
+        const std::vector<QAccessibleInterface*> shown = widgets();
+        if (index < 0) return nullptr;
+        if (std::size_t(index) < shown.size()) return shown[std::size_t(index)];
+        const std::size_t drawn = std::size_t(index) - shown.size();
+        const std::vector<DrawnControl>& all = window_->drawnControls();
+        if (drawn == all.size()) return QAccessible::accessibleInterface(announcer_);
+        if (drawn > all.size()) return nullptr;
+        return drawnOf(all[drawn].id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QAccessibleInterface*> shown = widgets();
+        const std::vector<DrawnControl>& all = window_->drawnControls();
         const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-        if (id == announcer_) return widgets() + int(window_->drawnControls().size());
-        for (std::size_t i = 0; i < drawn_.size(); ++i)
-            if (drawn_[i] == id) return widgets() + int(i);
-        return QAccessibleWidget::indexOfChild(child);
+        if (id == announcer_) return int(shown.size() + all.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == child) return int(i);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (const auto it = drawn_.find(all[i].id); it != drawn_.end() && it->second == id) return int(shown.size() + i);
+        return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (int i = childCount() - 1; i >= 0; --i)
@@ -171,20 +200,58 @@ public:
         return nullptr;
     }
 
-    QAccessibleInterface* announcer() const { return QAccessible::accessibleInterface(announcer_); }
-    QAccessibleInterface* focusChild() const override {
-        const std::vector<DrawnControl> all = window_->drawnControls();
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i].focused) return child(widgets() + int(i));
-        return QAccessibleWidget::focusChild();
+    // The frame's own action: the menu, as Shift+F10 opens it.
+    QStringList actionNames() const override { return {QAccessibleActionInterface::showMenuAction()}; }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::showMenuAction()) window_->showMenu();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        return name == QAccessibleActionInterface::showMenuAction() ? QStringList{QStringLiteral("Shift+F10")}
+                                                                    : QStringList{};
     }
 
+    QAccessibleInterface* announcer() const { return QAccessible::accessibleInterface(announcer_); }
+    QAccessibleInterface* focusChild() const override {
+        if (const DrawnControl* c = drawnFocus()) return drawnOf(c->id);
+        return QAccessibleWidget::focusChild();
+    }
+    // The control of that id, made when first asked for, the same one while it shows.
+    QAccessibleInterface* drawnOf(int id) const {
+        auto it = drawn_.find(id);
+        if (it == drawn_.end())
+            it = drawn_.emplace(id, QAccessible::registerAccessibleInterface(new DrawnAccessible(window_, id))).first;
+        return QAccessible::accessibleInterface(it->second);
+    }
+    // Forgets a control gone, once it was told.
+    void forget(int id) {
+        if (const auto it = drawn_.find(id); it != drawn_.end()) {
+            QAccessible::deleteAccessibleInterface(it->second);
+            drawn_.erase(it);
+        }
+    }
+    bool known(int id) const { return drawn_.count(id) != 0; }
+
 private:
-    int widgets() const { return QAccessibleWidget::childCount(); }
+    const DrawnControl* drawnFocus() const {
+        for (const DrawnControl& c : window_->drawnControls())
+            if (c.focused) return &c;
+        return nullptr;
+    }
+    // The child widgets that show something: a hidden label, or one without a name, is left out.
+    std::vector<QAccessibleInterface*> widgets() const {
+        std::vector<QAccessibleInterface*> shown;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* c = QAccessibleWidget::child(i);
+            if (!c || c->state().invisible) continue;
+            if (c->role() == QAccessible::StaticText && c->text(QAccessible::Name).trimmed().isEmpty()) continue;
+            shown.push_back(c);
+        }
+        return shown;
+    }
 
     QtWindow* window_;
     QAccessible::Id announcer_ = 0;
-    mutable std::vector<QAccessible::Id> drawn_;
+    mutable std::map<int, QAccessible::Id> drawn_;
 };
 
 // A caption as said: without the mnemonic, "(&T)" or "&".
@@ -261,7 +328,12 @@ public:
             for (QWidget* w = menu_; auto* m = qobject_cast<QMenu*>(w); w = m->parentWidget()) m->hide();
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // The mnemonic, as a stock menu gives it.
+    QStringList keyBindingsForAction(const QString&) const override {
+        if (!action_ || action_->isSeparator()) return {};
+        const QKeySequence key = QKeySequence::mnemonic(action_->text());
+        return key.isEmpty() ? QStringList{} : QStringList{key.toString(QKeySequence::NativeText)};
+    }
 
 private:
     QPointer<QMenu> menu_;
@@ -320,6 +392,70 @@ void announceFocus(QtWindow& window) {
 }
 
 void installAccessibility() { QAccessible::installFactory(factory); }
+
+namespace {
+
+WindowAccessible* accessibleOf(QtWindow& window) {
+    if (!QAccessible::isActive()) return nullptr;
+    return dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+}
+
+const DrawnControl* withId(const std::vector<DrawnControl>& all, int id) {
+    for (const DrawnControl& c : all)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+void controlsGoing(QtWindow& window, const std::vector<DrawnControl>& now) {
+    WindowAccessible* self = accessibleOf(window);
+    if (!self) return;
+    for (const DrawnControl& c : window.drawnControls()) {
+        if (withId(now, c.id) || !self->known(c.id)) continue;
+        QAccessibleEvent gone(self->drawnOf(c.id), QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+    }
+}
+
+void controlsChanged(QtWindow& window, const std::vector<DrawnControl>& before) {
+    WindowAccessible* self = accessibleOf(window);
+    if (!self) return;
+    for (const DrawnControl& c : before)
+        if (!withId(window.drawnControls(), c.id)) self->forget(c.id);
+    for (const DrawnControl& c : window.drawnControls()) {
+        const DrawnControl* was = withId(before, c.id);
+        QAccessibleInterface* iface = self->drawnOf(c.id);
+        if (!was) {
+            QAccessibleEvent came(iface, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&came);
+            continue;
+        }
+        if (was->name != c.name) {
+            QAccessibleEvent named(iface, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+        QAccessible::State changed;
+        changed.disabled = was->available != c.available;
+        changed.checked = was->checked != c.checked;
+        changed.pressed = changed.checked;
+        if (changed.disabled || changed.checked) {
+            QAccessibleStateChangeEvent states(iface, changed);
+            QAccessible::updateAccessibility(&states);
+        }
+        if (was->value != c.value) {
+            QAccessibleValueChangeEvent value(iface, c.value);
+            QAccessible::updateAccessibility(&value);
+        }
+    }
+}
+
+void descriptionChanged(QtWindow& window) {
+    WindowAccessible* self = accessibleOf(window);
+    if (!self) return;
+    QAccessibleEvent described(self, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
 
 void announceChange(QtWindow& window) {
     if (!QAccessible::isActive()) return;

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/Services.h"
 
 namespace plat::qt {
 
@@ -11,5 +14,12 @@ void installAccessibility();
 void announceChange(QtWindow& window);
 // Tells a screen reader which drawn control the keyboard is on now.
 void announceFocus(QtWindow& window);
+// Tells a screen reader of the drawn controls that are not among those now, before they go.
+void controlsGoing(QtWindow& window, const std::vector<DrawnControl>& now);
+// Tells a screen reader of the drawn controls that came, and of those whose state, name or
+// value changed since before.
+void controlsChanged(QtWindow& window, const std::vector<DrawnControl>& before);
+// Tells a screen reader that the window's description changed.
+void descriptionChanged(QtWindow& window);
 
 }  // namespace plat::qt

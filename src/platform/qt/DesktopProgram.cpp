@@ -72,6 +72,9 @@ DesktopProgram::DesktopProgram(int& argc, char** argv, const ResourceTable& reso
       faces_({WindowFace}),
       // The end of a session closes the window as its close button does, once start-up is over.
       ends_([this] {
+          // Nobody is waited for from here on, and the end is bounded.
+          EndSignals::ending();
+          messages_.endWithoutWaiting();
           if (link_.running()) window_.close();
           else endAsked_ = true;
       }),
@@ -81,14 +84,20 @@ DesktopProgram::DesktopProgram(int& argc, char** argv, const ResourceTable& reso
     messages_.setParent(&window_);
 }
 
-bool DesktopProgram::handedOver() {
-    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) return true;
+std::optional<int> DesktopProgram::anotherCopy() {
+    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) {
+        if (!instance_.holderSilent()) return 0;
+        // No second copy beside one that is stopped or hung: the two would fight for the
+        // settings, and the user would not know which window is which.
+        messages_.endWithoutWaiting();
+        messages_.show(SilentCopyMessage);
+        return 1;
+    }
     instance_.listen([this](const RaiseRequest& request) { window_.bringToFront(request.when()); });
-    return false;
+    return std::nullopt;
 }
 
-int DesktopProgram::run(const Components& form, const std::function<void()>& create,
-                        const std::function<void()>& place) {
+int DesktopProgram::run(const Components& form, const std::function<void()>& create) {
     // The window's texts are laid out from here on.
     faces_.wait();
     TimerPeer timer(form.timer, link_, clock_);
@@ -104,7 +113,6 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     faces_.watch(window_);
     faces_.watch(menu.widget());
 
-    if (!window_.positioned()) place();
     link_.start();
     window_.show();
     // The sound library loads once the window is on its way: the dynamic loader takes one
@@ -116,7 +124,10 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     if (const QString folders = instance_.unusable(); !folders.isEmpty())
         QTimer::singleShot(0, &window_, [this, folders] { messages_.show(aloneMessage(folders)); });
     // The settings are saved also when the display goes.
-    DisplayLossGuard saveFirst([this] { window_.finish(); });
+    DisplayLossGuard saveFirst([this] {
+        EndSignals::ending();
+        window_.finish();
+    });
 
     const int status = toolkit_.app.exec();
     window_.finish();

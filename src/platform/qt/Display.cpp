@@ -189,7 +189,7 @@ void setUrgent(QWidget& window, bool on) {
     xcb_flush(c);
 }
 
-std::optional<QPoint> placeOnScreen(QWidget& window) {
+std::optional<QPoint> placeOnScreen(const QWidget& window) {
     xcb_connection_t* c = qtConnection();
     if (!c || displayLost() || !window.windowHandle() || !window.isVisible()) return std::nullopt;
     const auto w = xcb_window_t(window.winId());

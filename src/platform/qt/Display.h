@@ -42,7 +42,7 @@ void setUrgent(QWidget& window, bool on);
 
 // Where the X server has the window on the screen now: a window manager may tell the program
 // of a move of its own only later. Empty off X11 and while the window is hidden.
-std::optional<QPoint> placeOnScreen(QWidget& window);
+std::optional<QPoint> placeOnScreen(const QWidget& window);
 
 // True when the display the program runs on has gone.
 bool displayLost();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <utility>
 
 #include "platform/ui/Guard.h"
@@ -19,8 +20,13 @@ public:
 
     template <class F>
     void run(F&& handler) {
-        if (running()) guarded(box_, std::forward<F>(handler));
+        if (!running()) return;
+        ++depth_;
+        guarded(box_, std::forward<F>(handler));
+        if (--depth_ == 0 && afterRun && running()) afterRun();
     }
+    // Once the outermost handler is over: what it changed can be looked at.
+    std::function<void()> afterRun;
     // Runs the last handler, once.
     template <class F>
     void end(F&& handler) {
@@ -33,6 +39,7 @@ private:
     MessageBox& box_;
     bool running_ = false;
     bool ended_ = false;
+    int depth_ = 0;
 };
 
 }  // namespace plat::qt

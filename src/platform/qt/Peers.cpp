@@ -133,6 +133,8 @@ void LabelPeer::changed() {
     if (wordWrap() != label_.wordWrap()) setWordWrap(label_.wordWrap());
     const QString caption = fromSjis(label_.caption());
     if (text() != caption) setText(caption);
+    // Said otherwise than written, where the form says so.
+    if (const QString name = fromSjis(label_.accessibleName()); accessibleName() != name) setAccessibleName(name);
     applyBounds(this, label_);
 }
 

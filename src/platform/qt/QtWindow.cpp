@@ -76,6 +76,7 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     Bitmap::setDeviceScale(ratio());
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
+    link_.afterRun = [this] { describeControls(); };
 }
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
@@ -212,7 +213,6 @@ void QtWindow::flushDrawn() {
 }
 
 void QtWindow::setPosition(int left, int top) {
-    positioned_ = true;
     if (!isVisible()) {
         placed_ = origin_ = QPoint(left, top);
         move(left, top);
@@ -251,9 +251,12 @@ void QtWindow::setStayOnTop(bool on) {
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+Point QtWindow::placeOnDisplay() const {
+    const QPoint at = placeOnScreen(*this).value_or(origin_);
+    return {at.x(), at.y()};
+}
+
 void QtWindow::finish() {
-    // The place kept is where the window is, whether or not the window manager has told yet.
-    if (const auto at = placeOnScreen(*this)) origin_ = *at;
     link_.end([this] { if (onClose) onClose(); });
 }
 
@@ -284,13 +287,37 @@ void QtWindow::announce(const std::string& text) {
     announceChange(*this);
 }
 
-std::vector<DrawnControl> QtWindow::drawnControls() const {
-    return link_.running() && onDescribe ? onDescribe() : std::vector<DrawnControl>();
+const std::vector<DrawnControl>& QtWindow::drawnControls() const {
+    if (!link_.running()) controls_.clear();
+    else if (!described_ && onDescribe) controls_ = onDescribe();
+    described_ = true;
+    return controls_;
+}
+
+void QtWindow::describeControls() {
+    if (!described_ || !onDescribe) return;
+    std::vector<DrawnControl> now = onDescribe();
+    if (now == controls_) return;
+    // Those that go are told while they are still there.
+    controlsGoing(*this, now);
+    const std::vector<DrawnControl> before = std::exchange(controls_, std::move(now));
+    controlsChanged(*this, before);
+}
+
+void QtWindow::describe(const std::string& text) {
+    const QString now = fromSjis(text);
+    if (now == description_) return;
+    description_ = now;
+    descriptionChanged(*this);
 }
 
 void QtWindow::takeFocus() { setFocus(Qt::TabFocusReason); }
 
 void QtWindow::focusChanged() { announceFocus(*this); }
+
+void QtWindow::showMenu() {
+    link_.run([this] { if (onNavigationKey) onNavigationKey(VK_F1 + 9, ssShift); });
+}
 
 void QtWindow::pressControl(std::size_t index) {
     link_.run([&] { if (onPressControl) onPressControl(index); });
@@ -335,6 +362,8 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 bool QtWindow::previewKey(const QKeyEvent& e) {
     const int vk = virtualKey(e.key(), e.modifiers());
+    // A held key presses a drawn control once.
+    if (e.isAutoRepeat() && vk == VK_SPACE && QApplication::focusWidget() == this) return true;
     const ShiftState shift = shiftState(e.modifiers(), QGuiApplication::mouseButtons());
     bool taken = false;
     link_.run([&] { taken = onNavigationKey && onNavigationKey(vk, shift); });
@@ -349,8 +378,28 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
+void QtWindow::releaseKey(const QKeyEvent& e) {
+    if (e.isAutoRepeat()) return;
+    const int vk = virtualKey(e.key(), e.modifiers());
+    link_.run([&] { if (onNavigationKeyUp) onNavigationKeyUp(vk); });
+}
+
+void QtWindow::keyReleaseEvent(QKeyEvent* e) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == this) releaseKey(*e);
+    e->accept();
+}
+
+// Back from a menu or a message: a screen reader hears again which drawn control has the keyboard.
+void QtWindow::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (e->reason() == Qt::TabFocusReason) return;
+    QMetaObject::invokeMethod(this, [this] { if (hasFocus()) announceFocus(*this); }, Qt::QueuedConnection);
+}
+
 bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && previewKey(*static_cast<QKeyEvent*>(e))) return true;
+    if (e->type() == QEvent::KeyRelease) releaseKey(*static_cast<QKeyEvent*>(e));
     return QWidget::eventFilter(watched, e);
 }
 

@@ -29,6 +29,7 @@ public:
     int left() const override { return origin_.x(); }
     int top() const override { return origin_.y(); }
     void setPosition(int left, int top) override;
+    Point placeOnDisplay() const override;
     void minimize() override;
     void close() override;
     void setRegion(const std::vector<Rect>& rects) override;
@@ -37,13 +38,17 @@ public:
     void announce(const std::string& text) override;
     void takeFocus() override;
     void focusChanged() override;
+    void describe(const std::string& text) override;
 
-    // The form's drawn controls, as assistive technology finds them, and a press on one.
-    std::vector<DrawnControl> drawnControls() const;
+    // The form's drawn controls, as assistive technology finds them, and a press on one. They
+    // are described once after each handler of the form has run, once something has asked.
+    const std::vector<DrawnControl>& drawnControls() const;
     void pressControl(std::size_t index);
+    // Opens the menu where the keyboard is, as Shift+F10 does.
+    void showMenu();
     const QString& announcement() const { return announcement_; }
+    const QString& description() const { return description_; }
 
-    bool positioned() const { return positioned_; }
     // Where the window's client origin was on screen when an input event was made.
     void noteOrigin(QPoint origin) { origin_ = origin; }
     // Runs the close handler once; no event gets through afterwards.
@@ -60,6 +65,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -80,6 +87,8 @@ private:
     void flushDrawn();
     // True when the form took the key.
     bool previewKey(const QKeyEvent& e);
+    void releaseKey(const QKeyEvent& e);
+    void describeControls();
     void lookAtActivation();
     void remapAfterMove();
 
@@ -91,11 +100,13 @@ private:
     QPoint origin_;
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
-    bool positioned_ = false;
     QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
     bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;
     QString announcement_;
+    QString description_;
+    mutable std::vector<DrawnControl> controls_;
+    mutable bool described_ = false;  // something asked for the controls
     QTimer activation_;  // after a raise: looks whether the window manager made the window active
     int looks_ = 0;
     bool urgent_ = false;

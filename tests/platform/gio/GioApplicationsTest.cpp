@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -74,6 +75,14 @@ struct PrivateDesktop : testing::Environment {
         script("bus-started", recorder("bus-record"));
         desk->write("services/org.example.Bus.service",
                     "[D-BUS Service]\nName=org.example.Bus\nExec=" + *desk / "bus-started" + "\n");
+        // GSettings' store, dconf, whose writer comes up a second late, as on a busy desktop.
+        script("dconf-writer", "sleep 1\nexec env XDG_CONFIG_HOME='" + *desk / "config" + "' XDG_RUNTIME_DIR='" +
+                                   *desk / "run" + "' XDG_CACHE_HOME='" + *desk / "cache" +
+                                   "' /usr/libexec/dconf-service\n");
+        desk->write("services/ca.desrt.dconf.service",
+                    "[D-BUS Service]\nName=ca.desrt.dconf\nExec=" + *desk / "dconf-writer" + "\n");
+        std::filesystem::create_directories(*desk / "run");
+        chmod((*desk / "run").c_str(), 0700);
         desk->write("bus.conf",
                     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -93,6 +102,10 @@ struct PrivateDesktop : testing::Environment {
         setenv("XDG_DATA_DIRS", (*desk / "none").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (*desk / "none").c_str(), 1);
         setenv("PATH", (*desk / "bin:" + std::getenv("PATH")).c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (*desk / "run").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (*desk / "cache").c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "dconf", 1);
+        setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);  // gsettings-desktop-schemas
         waitFor([] { return TempFolder::read(*desk / "monitor").find("NameAcquired") != std::string::npos; });
     }
     void TearDown() override {
@@ -143,4 +156,14 @@ TEST(GioApplications, ADBusActivatedBrowserIsStartedByTheBusAndToldTheAddress) {
 TEST(GioApplications, ATypeWithNoDefaultHasNoApplication) {
     plat::gio::GioApplications apps;
     EXPECT_FALSE(apps.defaultFor("application/x-velmoracle-nothing"));
+}
+
+// The wallpaper's setting has reached the store when the write returns: another program, the
+// desktop, reads it from there at once, also when the store's writer is slow to come.
+TEST(GioSettings, AWriteHasReachedTheStoreWhenItReturns) {
+    for (const std::string uri : {"file:///home/a/Wall2006.bmp", "file:///home/a/./Wall2006.bmp"}) {
+        SCOPED_TRACE(uri);
+        ASSERT_TRUE(plat::gio::setSetting("org.gnome.desktop.background", "picture-uri", uri));
+        EXPECT_EQ(linesOf("gsettings get org.gnome.desktop.background picture-uri")[0], "'" + uri + "'");
+    }
 }

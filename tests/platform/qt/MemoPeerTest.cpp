@@ -202,6 +202,44 @@ TEST_F(MemoInput, ACharacterShiftJisCannotHoldIsRefusedWithTheBellHoweverItComes
         }
 }
 
+// 380 Shift-JIS bytes and not one more, whether the last character is one byte or two.
+TEST_F(MemoInput, TheWishHoldsExactly380ShiftJisBytesHoweverItComes) {
+    const QString a = QStringLiteral("a"), glyph = QStringLiteral("明");  // one byte, two bytes
+    struct Case {
+        const char* name;
+        QString in, kept, keptAfterB;  // after the text, then after a typed "b": 380 bytes each time
+    };
+    const std::vector<Case> cases = {
+        {"380 one-byte", a.repeated(380), a.repeated(380), a.repeated(380)},
+        {"381 one-byte", a.repeated(381), a.repeated(380), a.repeated(380)},
+        {"378 and a two-byte one", a.repeated(378) + glyph, a.repeated(378) + glyph, a.repeated(378) + glyph},
+        {"379 and a two-byte one", a.repeated(379) + glyph, a.repeated(379), a.repeated(379) + "b"},
+    };
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
+        {"typed", [&](const QString& s) { Type(s); }},
+        {"committed", [&](const QString& s) {
+             QInputMethodEvent e;
+             e.setCommitString(s);
+             QApplication::sendEvent(peer.get(), &e);
+         }},
+        {"pasted", [&](const QString& s) {
+             QApplication::clipboard()->setText(s);
+             peer->paste();
+         }},
+    };
+    for (const auto& [way, put] : ways)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + ", " + c.name);
+            memo.setText("");
+            put(c.in);
+            EXPECT_EQ(Kept(), c.kept);
+            EXPECT_EQ(Shown(), c.kept);
+            Type(QStringLiteral("b"));
+            EXPECT_EQ(Kept(), c.keptAfterB);
+            EXPECT_EQ(memo.text().size(), 380u);
+        }
+}
+
 TEST_F(MemoInput, TheRestOfTheTextGoesInAtTheCaretAndTheCaretStays) {
     Type(QStringLiteral("ab"));
     QTextCursor c = peer->textCursor();

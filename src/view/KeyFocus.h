@@ -1,0 +1,63 @@
+#pragma once
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/Services.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Geometry.h"
+
+// Where the keyboard is among the memo and the drawn controls, and its mark: a light ring edged
+// dark on both sides, so that one of the two tones stands out on any picture (light rims on dark
+// purple, pale card faces). It follows the control's outline just outside it and stays inside
+// the window's outline. It is drawn onto the window alone, from the first Tab to the next mouse
+// press.
+class TKeyFocus {
+public:
+    static constexpr int EdgeWidth = 1, RingWidth = 2;  // a dark edge, the light ring
+    static constexpr int MarkWidth = 2 * EdgeWidth + RingWidth;
+    static constexpr plat::Color Dark = 0x000000, Light = 0xFFFFFF;
+
+    // A run of the mark's pixels on one row, in one of its two colours.
+    struct Run {
+        int x, y, w;
+        bool light;
+        bool operator==(const Run&) const = default;
+    };
+
+    // The drawn control the keyboard is on, by what it is (plat::DrawnControl::id); none: the memo.
+    std::optional<int> Control() const { return control_; }
+    bool Shown() const { return shown_; }
+    bool On(const plat::DrawnControl& c) const { return shown_ && control_ == c.id; }
+    // A Tab moved the keyboard there.
+    void MoveTo(std::optional<int> control) {
+        control_ = control;
+        shown_ = true;
+    }
+    // The mouse took over; true when the keyboard was on a drawn control.
+    bool End() {
+        shown_ = false;
+        return std::exchange(control_, std::nullopt).has_value();
+    }
+
+    // Draws the mark around that outline onto the window, whose client area is window and whose
+    // own outline is the union of outlineOfWindow (empty: the whole client area).
+    void Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
+              const std::vector<plat::Rect>& outlineOfWindow);
+    // Where the mark was drawn, now forgotten: the window is to show its picture there again.
+    std::vector<Run> TakeMarked() { return marked_ ? std::exchange(marked_, false), runs_ : std::vector<Run>(); }
+
+    // The mark's pixels around the outline: where they would leave the window or its outline,
+    // they come inside the control's outline instead, so that the mark is whole.
+    static std::vector<Run> Runs(const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
+                                 const std::vector<plat::Rect>& outlineOfWindow = {});
+
+private:
+    std::optional<int> control_;
+    bool shown_ = false;
+    bool marked_ = false;
+    std::vector<Run> runs_;
+    plat::Rect runsFor_{}, windowFor_{};
+    plat::DrawnControl::Shape shapeFor_ = plat::DrawnControl::Box;
+    plat::Bitmap dark_, light_;
+};

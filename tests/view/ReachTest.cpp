@@ -1,0 +1,286 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "cards/Gallery.h"
+#include "fixtures/FormFixture.h"
+
+// What a screen reader is told of the changes that show only on the window, the keyboard's
+// place through them, and its mark where every control sits.
+
+namespace {
+
+class Reach : public FormTest {
+protected:
+    void Key(int vk, plat::ShiftState shift = 0) {
+        if (!fakes.window.onNavigationKey(vk, shift)) fakes.window.onKeyDown(vk, shift);
+    }
+    void KeyUp(int vk) { fakes.window.onNavigationKeyUp(vk); }
+    std::vector<plat::DrawnControl> Controls() { return fakes.window.onDescribe(); }
+    std::optional<plat::DrawnControl> Named(const std::string& utf8) {
+        for (const plat::DrawnControl& c : Controls())
+            if (Utf8(c.name) == utf8) return c;
+        return std::nullopt;
+    }
+    std::string Focused() {
+        for (const plat::DrawnControl& c : Controls())
+            if (c.focused) return Utf8(c.name);
+        return "memo";
+    }
+    // Tab until the keyboard is on the control, at most once round.
+    void TabTo(const std::string& name) {
+        for (int i = 0; i < 40 && Focused() != name; ++i) Key(plat::VK_TAB);
+        ASSERT_EQ(Focused(), name);
+    }
+    std::vector<std::string> Said() {
+        std::vector<std::string> said;
+        for (const std::string& a : fakes.window.announced) said.push_back(Utf8(a));
+        fakes.window.announced.clear();
+        return said;
+    }
+};
+
+TEST_F(Reach, AnOptionSetIsSaidWithItsNewStateOnceWhateverChoseIt) {
+    // item, what is said when it is set on, then off
+    const struct { plat::MenuItem& item; const char* on; const char* off; } options[] = {
+        {f().MuteOnChange, "音声を消す オン", "音声を消す オフ"},
+        {f().MStayOnTop, "常に一番上に配置する オン", "常に一番上に配置する オフ"},
+        {f().NoMascotChg, "ちびアニメ許可 オフ", "ちびアニメ許可 オン"},
+        {f().NextResume, "次回起動時に最後の占いを再現する オン", "次回起動時に最後の占いを再現する オフ"},
+    };
+    Said();
+    for (const auto& o : options) {
+        o.item.click();
+        EXPECT_EQ(Said(), std::vector<std::string>{o.on});
+        o.item.click();
+        EXPECT_EQ(Said(), std::vector<std::string>{o.off});
+    }
+    f().MascotSpChg5.click();
+    EXPECT_EQ(Said(), std::vector<std::string>{"5 遅い"});
+    // A command that sets nothing is heard by what it does, not said.
+    f().PopCenter.click();
+    EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(Reach, TheGalleryAndTheHiddenPictureAreSaidOnceAsTheyChangeAndNothingAtRest) {
+    Said();
+    ClickButton(IndexNextButton);
+    StepUntilIdle();
+    EXPECT_EQ(Said(), std::vector<std::string>{"ギャラリーを開きました"});
+    Press(420, 110, plat::MouseButton::Right);
+    EXPECT_EQ(Said(), std::vector<std::string>{"ギャラリーを閉じました"});
+    for (int i = 0; i < 200; ++i) Step();
+    EXPECT_TRUE(Said().empty()) << "said at rest";
+
+    SeeAll();
+    DrawRandom(5);  // a card with a hidden illustration
+    StepUntilIdle();
+    Said();
+    const plat::DrawnControl before = *Named("隠し絵");
+    EXPECT_TRUE(before.toggle);
+    EXPECT_FALSE(before.checked);
+    PressButton(HiddenButton);
+    StepUntilIdle();
+    EXPECT_EQ(Said(), std::vector<std::string>{"隠し絵を表示しました"});
+    EXPECT_TRUE(Named("隠し絵")->checked);
+    PressButton(HiddenButton);
+    StepUntilIdle();
+    EXPECT_EQ(Said(), std::vector<std::string>{"隠し絵を戻しました"});
+    EXPECT_FALSE(Named("隠し絵")->checked);
+}
+
+TEST_F(Reach, TheHeartsLevelIsSaidWhenItChangesStep) {
+    Said();
+    Type("abc");
+    Key(plat::VK_RETURN);  // a card not met: the heart goes past its first step
+    std::vector<std::string> said = Said();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "ハートゲージ レベル3");
+    StepUntilIdle();
+    Said();
+    Key(plat::VK_ESCAPE);  // the wish cleared, the heart empty
+    EXPECT_EQ(Said(), std::vector<std::string>{"ハートゲージ レベル1"});
+    Key(plat::VK_ESCAPE);
+    EXPECT_TRUE(Said().empty()) << "said without a change";
+}
+
+TEST_F(Reach, TheWindowsDescriptionSaysTheCardShownFromTheStart) {
+    EXPECT_EQ(Utf8(fakes.window.description), "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    f().ShowCardInfo(4);  // not met: its title is "？？？", which a screen reader would say as nothing
+    EXPECT_EQ(Utf8(fakes.window.description), "No.4 まだ出会っていないカード");
+    EXPECT_EQ(Utf8(f().LabelNo.accessibleName()), "No.4");
+    EXPECT_EQ(Utf8(f().LabelTittle.accessibleName()), "まだ出会っていないカード");
+}
+
+TEST_F(Reach, SpaceHeldOnTheIllustratorsButtonHoldsItAsTheMouseDoes) {
+    TabTo("作者のことば");
+    Said();
+    Key(plat::VK_SPACE);
+    EXPECT_TRUE(f().LabelCreator.visible()) << "the words do not show while the key is held";
+    EXPECT_EQ(f().AnimStep, StepCreatorHeld);
+    const std::vector<std::string> said = Said();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], Utf8(f().LabelCreator.caption()) + "\n" + Utf8(f().LabelKaisetu.caption()));
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_TRUE(f().LabelCreator.visible());
+    EXPECT_TRUE(Said().empty());
+    KeyUp(plat::VK_SPACE);
+    EXPECT_FALSE(f().LabelCreator.visible());
+    EXPECT_EQ(f().AnimStep, StepIdle);
+    EXPECT_EQ(Focused(), "作者のことば");
+}
+
+TEST_F(Reach, TheKeyboardStaysOnTheFortuneButtonThatLeftTheGallery) {
+    ClickButton(IndexNextButton);
+    StepUntilIdle();
+    ASSERT_TRUE(f().IndexMode);
+    TabTo("占い実行");
+    const int memoFocus = f().Memo1.focusRequests();
+    Key(plat::VK_SPACE);
+    EXPECT_FALSE(f().IndexMode);
+    EXPECT_EQ(f().Memo1.focusRequests(), memoFocus) << "the memo took the keyboard";
+    EXPECT_EQ(Focused(), "占い実行");
+    Key(plat::VK_TAB, plat::ssShift);
+    EXPECT_EQ(Focused(), "memo");
+}
+
+TEST_F(Reach, ControlsAreKnownByWhatTheyAreWhereverTheyStand) {
+    const int mascot = Named("マスコット")->id, gauge = Named("ハートゲージ")->id;
+    ClickButton(IndexNextButton);
+    StepUntilIdle();
+    std::map<int, std::string> ids;
+    for (const plat::DrawnControl& c : Controls()) EXPECT_TRUE(ids.emplace(c.id, Utf8(c.name)).second) << c.id;
+    EXPECT_EQ(Named("マスコット")->id, mascot);
+    EXPECT_EQ(Named("ハートゲージ")->id, gauge);
+    const int cell = Named("No.1 まだ出会っていないカード")->id;
+    Press(420, 110, plat::MouseButton::Right);
+    DrawRandom(1);
+    StepUntilIdle();
+    ClickButton(IndexNextButton);
+    StepUntilIdle();
+    EXPECT_EQ(Named("No.1 " + Utf8(f().CardLine(1, TitleLine)))->id, cell) << "a cell met is another control";
+}
+
+// ---- the mark ----
+
+double Luminance(plat::Color c) {
+    const auto channel = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double Contrast(plat::Color a, plat::Color b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr plat::Rect Client{0, 0, WindowW, WindowH};
+
+// The mark's weakest place around the control: round the outline in 5-degree sectors, each
+// seen by the better of its two rings (the median of the ring's pixels against what they cover).
+double LowestContrast(const plat::Bitmap& under, const plat::DrawnControl& c, const std::vector<plat::Rect>& shape) {
+    const double cx = c.rect.x + c.rect.w / 2.0, cy = c.rect.y + c.rect.h / 2.0;
+    std::map<int, std::array<std::vector<double>, 2>> sectors;
+    for (const TKeyFocus::Run& run : TKeyFocus::Runs(c.rect, c.shape, Client, shape))
+        for (int x = run.x; x < run.x + run.w; ++x) {
+            const int sector = int(std::floor((std::atan2(run.y + 0.5 - cy, x + 0.5 - cx) + M_PI) * 36 / M_PI));
+            sectors[sector][run.light].push_back(
+                Contrast(run.light ? TKeyFocus::Light : TKeyFocus::Dark, under.pixel(x, run.y)));
+        }
+    double lowest = 99;
+    for (auto& [sector, rings] : sectors) {
+        double best = 0;
+        for (std::vector<double>& ring : rings) {
+            if (ring.empty()) continue;
+            std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+            best = std::max(best, ring[ring.size() / 2]);
+        }
+        lowest = std::min(lowest, best);
+    }
+    return lowest;
+}
+
+TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
+    // A pill: its ends round, no mark at the corners of its rectangle.
+    const plat::Rect pill{580, 233, 103, 39};
+    const std::vector<TKeyFocus::Run> runs = TKeyFocus::Runs(pill, plat::DrawnControl::Pill, Client);
+    const auto at = [&runs](int x, int y) -> std::optional<bool> {
+        for (const TKeyFocus::Run& r : runs)
+            if (r.y == y && x >= r.x && x < r.x + r.w) return r.light;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(at(pill.x - 1, pill.y - 1)) << "a square corner";
+    // From the control outwards: dark, light, light, dark.
+    EXPECT_EQ(at(pill.x - 1, pill.y + pill.h / 2), false);
+    EXPECT_EQ(at(pill.x - 2, pill.y + pill.h / 2), true);
+    EXPECT_EQ(at(pill.x - 3, pill.y + pill.h / 2), true);
+    EXPECT_EQ(at(pill.x - 4, pill.y + pill.h / 2), false);
+    EXPECT_EQ(at(pill.x + pill.w / 2, pill.y - 2), true);
+    EXPECT_EQ(at(pill.x + pill.w / 2, pill.y - 4), false);
+    EXPECT_FALSE(at(pill.x + pill.w / 2, pill.y - 5));
+    EXPECT_FALSE(at(pill.x + pill.w / 2, pill.y + 1)) << "over the face";
+    // Every control's mark lies within the window's outline.
+    for (const plat::DrawnControl& c : Controls())
+        for (const TKeyFocus::Run& r : TKeyFocus::Runs(c.rect, c.shape, Client, f().WindowRegion.Handle()))
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                bool in = false;
+                for (const plat::Rect& s : f().WindowRegion.Handle())
+                    in = in || (x >= s.x && x < s.x + s.w && r.y >= s.y && r.y < s.y + s.h);
+                ASSERT_TRUE(in) << Utf8(c.name) << " at " << x << "," << r.y;
+            }
+    // A button on the window's edge: the rings come inside, whole, with the dark edge outermost.
+    const plat::Rect creator{457, 549, 150, 35};
+    const std::vector<TKeyFocus::Run> edge = TKeyFocus::Runs(creator, plat::DrawnControl::Pill, Client);
+    int bottom = 0;
+    for (const TKeyFocus::Run& r : edge) bottom = std::max(bottom, r.y);
+    EXPECT_EQ(bottom, WindowH - 1);
+    for (const TKeyFocus::Run& r : edge)
+        if (r.y >= WindowH - TKeyFocus::MarkWidth && r.x <= creator.x + creator.w / 2 && r.x + r.w > creator.x + creator.w / 2)
+            EXPECT_EQ(r.light, r.y == WindowH - 2 || r.y == WindowH - 3) << r.y;
+}
+
+TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
+    fakes.window.onPaint();
+    std::string figures;
+    const auto measure = [&](const std::string& where) {
+        for (const plat::DrawnControl& c : Controls()) {
+            if (c.role == plat::DrawnControl::Gauge) continue;
+            const double lowest = LowestContrast(Screen(), c, f().WindowRegion.Handle());
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %s: %.2f\n", where.c_str(), Utf8(c.name).c_str(), lowest);
+            figures += line;
+            EXPECT_GE(lowest, 3.0) << where << " " << Utf8(c.name);
+        }
+    };
+    measure("start");
+    // The star over every card's face; the gallery's cells over the panel.
+    SeeAll();
+    for (int card = 1; card <= CardCount; ++card) {
+        f().SetCurrentCard(card);
+        f().AnimStep = StepFlip;
+        StepUntilIdle();
+        // The star where a drag can leave it: the card's corners, edges and middle.
+        double lowest = 99;
+        for (const int x : {36, 205, 374})
+            for (const int y : {48, 297, 546}) {
+                f().MoveStarTo(x, y);
+                Step();
+                lowest = std::min(lowest, LowestContrast(Screen(), *Named("星"), f().WindowRegion.Handle()));
+            }
+        char line[80];
+        std::snprintf(line, sizeof line, "card %d 星: %.2f\n", card, lowest);
+        figures += line;
+        EXPECT_GE(lowest, 3.0) << "the star over card " << card;
+    }
+    ClickButton(IndexNextButton);
+    StepUntilIdle();
+    measure("gallery");
+    RecordProperty("contrast", figures);
+    std::printf("%s", figures.c_str());
+}
+
+}  // namespace

@@ -166,5 +166,45 @@ class ScaleTest(DesktopTest):
                     self.desktop.geometry(wid)[:2], (x0, y0), (dx, dy)))
 
 
+class TwoRatiosTest(DesktopTest):
+    """A monitor at ratio 1 on the left of one at 2 (RandR monitors on one Xvfb screen,
+    QT_SCREEN_SCALE_FACTORS): the window started on the first and dragged onto the second."""
+
+    MONITORS = (("A", (0, 0, 1000, 1300)), ("B", (1000, 0, 2000, 1300)))
+
+    @classmethod
+    def setUpClass(cls):
+        reason = desktop.missing_requirement()
+        if reason:
+            raise RuntimeError(reason)
+        cls.desktop = desktop.Desktop(3000, 1300).start()
+        output = [line.split()[0] for line in cls.desktop.run(["xrandr"]).stdout.splitlines() if " connected" in line][0]
+        for name, (x, y, w, h) in cls.MONITORS:
+            cls.desktop.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, w // 4, h, h // 4, x, y),
+                             output if name == "A" else "none"]).check_returncode()
+
+    def test_the_outline_follows_the_window_onto_a_screen_of_twice_the_ratio(self):
+        session = self.new_session()
+        proc = session.start(env=dict(session.env(), QT_SCREEN_SCALE_FACTORS="A=1;B=2"))
+        wid = session.wait_window(desktop.START_BOUND)
+        self.assertIsNotNone(wid, "no window")
+        self.assertTrue(wait_for(lambda: self.shows_base(wid), desktop.START_BOUND), "no first frame")
+        white = picture("BMP", "BaseMsk").sum(axis=2) == 3 * 255
+        shape = lambda w, h: xshape.pixel_set(xshape.bounding_rectangles(self.desktop.display, wid), w, h)
+        self.assertEqual(int((shape(*desktop.WINDOW_SIZE) != white).sum()), 0)
+        x, y, _, _ = self.desktop.geometry(wid)
+        self.desktop.run(["xdotool", "mousemove", str(x + FREE_PLACE[0]), str(y + FREE_PLACE[1]), "mousedown", "1"])
+        for step in range(1, 11):
+            self.desktop.run(["xdotool", "mousemove", str(x + FREE_PLACE[0] + 120 * step), str(y + FREE_PLACE[1])])
+        self.desktop.run(["xdotool", "mouseup", "1"])
+        self.assertTrue(wait_for(lambda: self.desktop.geometry(wid)[2:] == SIZE, 5), self.desktop.geometry(wid))
+        doubled = white.repeat(RATIO, axis=0).repeat(RATIO, axis=1)
+        same = lambda: int((shape(*SIZE) != doubled).sum()) == 0
+        self.assertTrue(wait_for(same, 5), "device pixels where the shape and the doubled mask differ: %d" % int(
+            (shape(*SIZE) != doubled).sum()))
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+        self.assertEnds(proc, 0)
+
+
 if __name__ == "__main__":
     desktop.main()

@@ -74,6 +74,14 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     create();
     // The pictures are made at the ratio of the screen the window starts on.
     Bitmap::setDeviceScale(ratio());
+    // Qt maps the outline to device pixels when it is set, not when the window moves to a
+    // screen of another ratio.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        if (const QRegion outline = mask(); !outline.isEmpty()) {
+            clearMask();
+            setMask(outline);
+        }
+    });
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
     link_.afterRun = [this] { describeControls(); };

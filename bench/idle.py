@@ -5,6 +5,10 @@ second, of the main thread and of all threads), resident and anonymous memory, a
 process start to the window mapped.
 
     /usr/bin/python3 bench/idle.py build/velmoracle build/bench/bare_window [build/bench/bare_window_60] [--pairs 5] [--rest 20]
+        [--build OTHER/velmoracle ...] [--scale 2]
+
+--build adds another build of the program to the alternation; --scale runs every window at that
+device pixel ratio (QT_SCALE_FACTOR) on a screen large enough for it.
 """
 
 import argparse
@@ -169,11 +173,16 @@ def main():
     parser.add_argument("bare", nargs="+", help="the bare windows to measure against")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--rest", type=float, default=20.0, help="seconds at rest measured")
+    parser.add_argument("--build", action="append", default=[], help="another build of the program")
+    parser.add_argument("--scale", type=float, default=1.0)
     args = parser.parse_args()
+    if args.scale != 1:
+        os.environ["QT_SCALE_FACTOR"] = "%g" % args.scale
     # Each run of the program is followed or preceded by one of each bare window, in turn.
     kinds = [("program", os.path.abspath(args.program), b"Velmoracle")]
+    kinds += [("build %d" % (i + 1), os.path.abspath(b), b"Velmoracle") for i, b in enumerate(args.build)]
     kinds += [(os.path.basename(b), os.path.abspath(b), b"BareWindow") for b in args.bare]
-    d = desktop.Desktop().start()
+    d = desktop.Desktop(int(1024 * max(1, args.scale)), int(768 * max(1, args.scale))).start()
     watch = MapWatch(d.display)
     runs = {name: [] for name, _, _ in kinds}
     try:

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
+    plat::Bitmap::setDeviceScale(plat::qt::likelyRatio());
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::DesktopProgram program(argc, argv, resources, pictures);
     if (const std::optional<int> status = program.anotherCopy()) return *status;

@@ -20,7 +20,21 @@ std::string keyOf(ResourceName p) {
 bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out) {
     const std::span<const std::uint8_t> data = resources.open(picture.type, picture.name);
     out = Bitmap();
-    const bool ok = picture.type == "BMP" ? readBmp(data, out) : decodeJpeg(data, out);
+    // Above scale 1 a picture drawn at twice the size is taken where there is one, and brought
+    // to the scale once, here. BMPs are single pixels (outline, frame strips, star): they stay
+    // at their own size, and every copy maps each pixel to its device pixels.
+    const double scale = Bitmap::deviceScale();
+    const ResourceEntry* twin = scale != 1 && picture.type == "JPG"
+                                    ? resources.find(picture.type, std::string(picture.name) + TwinSuffix)
+                                    : nullptr;
+    bool ok = false;
+    if (twin && decodeJpeg(twin->data, out)) {
+        out.adoptScale(2);
+        if (scale != 2) out = out.resampled(scale);
+        ok = true;
+    } else {
+        ok = picture.type == "BMP" ? readBmp(data, out) : decodeJpeg(data, out);
+    }
     resources.releasePages();
     return ok;
 }
@@ -71,6 +85,7 @@ void PicturePrefetch::work() {
 void PicturePrefetch::decode(Job& job) const {
     try {
         Decoded d;
+        d.scale = Bitmap::deviceScale();
         d.ok = readPicture(resources_, {job.type, job.name}, d.bitmap);
         job.promise.set_value(std::move(d));
     } catch (...) {
@@ -84,6 +99,8 @@ std::optional<bool> PicturePrefetch::take(ResourceName picture, Bitmap& out) {
     std::future<Decoded> decoding = std::move(it->second);
     pending_.erase(it);
     Decoded d = decoding.get();
+    // Decoded before the window's scale was known: read again at it.
+    if (d.scale != Bitmap::deviceScale()) return readPicture(resources_, picture, out);
     out = std::move(d.bitmap);
     return d.ok;
 }

@@ -14,7 +14,10 @@
 
 namespace plat {
 
-// A picture resource, "JPG" (through libjpeg) or "BMP", decoded; false and an empty bitmap on
+// The name suffix of a picture's twin drawn at twice the size.
+inline constexpr const char* TwinSuffix = "_2X";
+
+// A picture resource, "JPG" (through libjpeg) or "BMP", decoded at Bitmap::deviceScale(); false and an empty bitmap on
 // bad data; EResNotFound when there is no such resource. Then the resources' pages are released.
 bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out);
 
@@ -40,6 +43,7 @@ public:
 private:
     struct Decoded {
         bool ok = false;
+        double scale = 1;  // Bitmap::deviceScale() when decoded
         Bitmap bitmap;
     };
     struct Job {

@@ -1,6 +1,8 @@
 #include "platform/Resources.h"
+#include "platform/ui/Bitmap.h"
 
 #include <algorithm>
+#include <string>
 
 #include <sys/mman.h>
 
@@ -23,7 +25,13 @@ const ResourceEntry* ResourceTable::find(std::string_view type, std::string_view
 }
 
 std::span<const std::uint8_t> ResourceTable::open(std::string_view type, std::string_view name) const {
-    if (const ResourceEntry* e = find(type, name)) return e->data;
+    if (const ResourceEntry* e = find(type, name)) {
+        // A cursor is in the screen's device pixels: on a screen of 1.5 device pixels to a unit
+        // and more, the one drawn at twice the size.
+        if (sameText(type, "CURSOR") && Bitmap::deviceScale() >= 1.5)
+            if (const ResourceEntry* twin = find(type, std::string(name) + "_2X")) return twin->data;
+        return e->data;
+    }
     throw EResNotFound("プログラムの中に " + std::string(type) + " のデータ「" + std::string(name) +
                        "」が見つかりません。\nプログラムを入れ直してください。");
 }

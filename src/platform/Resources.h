@@ -37,7 +37,8 @@ public:
     static const ResourceTable& builtIn();
 
     const ResourceEntry* find(std::string_view type, std::string_view name) const;
-    // Raises EResNotFound when there is no such resource.
+    // Raises EResNotFound when there is no such resource. A cursor comes at twice the size
+    // where Bitmap::deviceScale() is 1.5 or more.
     std::span<const std::uint8_t> open(std::string_view type, std::string_view name) const;
     // The program-file pages that reading the resources brought into the process leave it
     // again: a picture once decoded, a text once taken in, is not read twice soon, and the kernel

@@ -35,7 +35,8 @@ EXPECTED_FILES = {
     "usr/share/doc/velmoracle/changelog.gz",
     "usr/share/velmoracle/installed",
     "usr/share/icons/hicolor/scalable/apps/velmoracle.svg",
-} | {"usr/share/icons/hicolor/%dx%d/apps/velmoracle.png" % (n, n) for n in ICON_SIZES}
+} | {"usr/share/icons/hicolor/%dx%d/apps/velmoracle.png" % (n, n) for n in ICON_SIZES} \
+  | {"usr/share/icons/hicolor/%dx%d@2/apps/velmoracle.png" % (n, n) for n in ICON_SIZES if n <= 128}
 
 
 def files_under(root):

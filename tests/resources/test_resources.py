@@ -37,6 +37,9 @@ CURSORS = {"CR1": (8, 8), "CR2": (0, 0), "CR3": (0, 0), "CR4": (4, 31), "CR5": (
            "CR6": (3, 3), "CR7": (3, 3), "CR8": (15, 15)}
 EXPECTED = ({("JPG", n) for n in JPEGS} | {("BMP", n) for n in BMPS} | {("TXT", "CARDT")}
             | {("WAV", n) for n in WAVS} | {("CURSOR", n) for n in CURSORS} | {("ICON", "MAINICON")})
+# Every picture, cursor and icon again for screens of twice the density, drawn twice the size.
+TWICE = "_2X"
+EXPECTED_TWICE = {(k, n + TWICE) for k, n in EXPECTED if k in ("JPG", "BMP", "CURSOR", "ICON")}
 
 
 def load_manifest():
@@ -91,7 +94,7 @@ def max_diff(a, b):
 
 class ManifestTest(unittest.TestCase):
     def test_names_and_types_match_the_inventory(self):
-        self.assertEqual(set(MANIFEST), EXPECTED)
+        self.assertEqual(set(MANIFEST), EXPECTED | EXPECTED_TWICE)
 
     def test_files_exist_and_names_are_upper_case(self):
         for (kind, name), rel in MANIFEST.items():
@@ -103,7 +106,7 @@ class ManifestTest(unittest.TestCase):
     def test_hidden_pictures_exactly_for_marked_cards(self):
         lines = data("TXT", "CARDT").split(b"\r\n")
         marked = {n for n in range(10) if lines[7 * n][:2] == "Ｈ".encode("cp932")}
-        hidden = {int(n[2:]) for k, n in MANIFEST if n.startswith("HC")}
+        hidden = {int(n[2:]) for k, n in MANIFEST if n.startswith("HC") and not n.endswith(TWICE)}
         self.assertEqual(marked, hidden)
         self.assertEqual(marked, {0, 1, 2, 3, 4, 5, 9})
 
@@ -661,6 +664,59 @@ class IconTest(unittest.TestCase):
                 self.assertEqual(im.getpixel((n // 2, n // 2))[3], 255)
         with open(os.path.join(theme, "scalable", "apps", "velmoracle.svg"), encoding="utf-8") as f:
             self.assertTrue(f.read().startswith("<svg "))
+
+
+class TwiceTest(unittest.TestCase):
+    """The pictures at twice the size are the same drawings as those at the window's size."""
+
+    def test_pictures_are_twice_the_size_in_the_same_format(self):
+        for name, (w, h) in JPEGS.items():
+            with self.subTest(name=name):
+                self.assertEqual(jpeg_frame(data("JPG", name + TWICE))[1:], (8, 2 * h, 2 * w, 3))
+        for name, ((w, h), bpp, _) in BMPS.items():
+            with self.subTest(name=name):
+                one, two = bmp_header(data("BMP", name)), bmp_header(data("BMP", name + TWICE))
+                self.assertEqual(two[4:8], (2 * w, 2 * h, 1, bpp))
+                self.assertEqual(two[9], one[9])
+
+    def test_mask_frames_and_star_are_theirs_doubled_pixel_for_pixel(self):
+        # the window's outline at twice the size must be the outline's own doubled, so that the
+        # shape and the picture agree at every scale
+        for name in BMPS:
+            with self.subTest(name=name):
+                one = Image.open(io.BytesIO(data("BMP", name))).convert("RGB")
+                two = Image.open(io.BytesIO(data("BMP", name + TWICE))).convert("RGB")
+                self.assertEqual(two.tobytes(), one.resize((one.width * 2, one.height * 2), Image.NEAREST).tobytes())
+
+    def test_pictures_halved_are_the_pictures(self):
+        for name in JPEGS:
+            with self.subTest(name=name):
+                one = picture(name)
+                half = picture(name + TWICE).resize(one.size, Image.BOX)
+                diff = [abs(a - b) for a, b in zip(one.tobytes(), half.tobytes())]
+                # a few edge pixels differ by more (anti-aliasing at a finer grid), the rest match
+                self.assertLess(sum(diff) / len(diff), 4.0)
+                self.assertLess(sorted(diff)[len(diff) * 99 // 100], 40)
+
+    def test_cursors_are_twice_the_size_with_their_hot_spots_doubled(self):
+        for name, (hx, hy) in CURSORS.items():
+            raw = data("CURSOR", name + TWICE)
+            with self.subTest(name=name):
+                w, h, ncol, _, x, y, size, off = struct.unpack("<BBBBHHII", raw[6:22])
+                self.assertEqual((w, h, ncol, x, y, off), (64, 64, 2, 2 * hx, 2 * hy, 22))
+                self.assertEqual(struct.unpack("<IiiHHI", raw[22:42]), (40, 64, 128, 1, 1, 0))
+                self.assertEqual(size, len(raw) - 22)
+                self.assertEqual(size, 40 + 8 + 2 * 64 * 8)
+
+    def test_icon_and_theme_icons_at_twice_the_size(self):
+        raw = data("ICON", "MAINICON" + TWICE)
+        sizes = [raw[6 + 16 * i] for i in range(struct.unpack("<HHH", raw[:6])[2])]
+        self.assertEqual(sizes, [96, 64, 32])
+        theme = os.path.join(RES, "icons", "hicolor")
+        for n in (16, 22, 24, 32, 48, 64, 128):
+            with self.subTest(size=n):
+                im = Image.open(os.path.join(theme, "%dx%d@2" % (n, n), "apps", "velmoracle.png"))
+                self.assertEqual((im.format, im.size, im.mode), ("PNG", (2 * n, 2 * n), "RGBA"))
 
 
 if __name__ == "__main__":

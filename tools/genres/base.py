@@ -4,7 +4,7 @@ import random
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import layout as L
-from lib import GOTHIC, MINCHO, render_svg, svg_doc
+from lib import GOTHIC, MINCHO, double, px, render_svg, svg_doc
 
 PLUM = (74, 28, 64)
 PLUM_DARK = (40, 14, 38)
@@ -21,7 +21,7 @@ def mask_image():
     d.rounded_rectangle([516, 0, 736, 80], 16, fill=255)     # button tab
     d.rounded_rectangle([690, 0, 736, 60], 3, fill=255)      # square corner for the close button
     d.rounded_rectangle([440, 500, 736, 583], 12, fill=255)  # lower button tab
-    return m
+    return double(m)
 
 
 def sparkle_points(w, h, n, seed, x0=0, y0=0):
@@ -108,18 +108,18 @@ def waku_images():
 
 def draw_frame(img, waku_tate, waku_yoko, pal, x=36, y=48, w=340, h=500):
     """The card frame at 100 percent, as the program draws it."""
-    t = waku_tate.convert("RGB") if waku_tate.mode != "P" else _p2rgb(waku_tate, pal)
-    yk = _p2rgb(waku_yoko, pal)
+    t = double(waku_tate.convert("RGB") if waku_tate.mode != "P" else _p2rgb(waku_tate, pal))
+    yk = double(_p2rgb(waku_yoko, pal))
     h2 = w // 2
-    img.paste(t.crop((0, 0, 4, h + 4)), (x - 4, y - 2))
-    img.paste(t.crop((4, 0, 8, h + 4)), (x + w, y - 2))
-    img.paste(yk.crop((2, 0, 2 + h2 + 2, 4)), (x - 2, y - 4))
-    img.paste(yk.crop((174, 0, 174 + h2 + 2, 4)), (206, y - 4))
-    img.paste(yk.crop((2, 4, 2 + h2 + 2, 8)), (x - 2, y + h))
-    img.paste(yk.crop((174, 4, 174 + h2 + 2, 8)), (206, y + h))
+    img.paste(t.crop(px(0, 0, 4, h + 4)), px(x - 4, y - 2))
+    img.paste(t.crop(px(4, 0, 8, h + 4)), px(x + w, y - 2))
+    img.paste(yk.crop(px(2, 0, 2 + h2 + 2, 4)), px(x - 2, y - 4))
+    img.paste(yk.crop(px(174, 0, 174 + h2 + 2, 4)), px(206, y - 4))
+    img.paste(yk.crop(px(2, 4, 2 + h2 + 2, 8)), px(x - 2, y + h))
+    img.paste(yk.crop(px(174, 4, 174 + h2 + 2, 8)), px(206, y + h))
     for sx, sy, dx, dy in ((1, 1, x - 3, y - 3), (346, 1, x + w + 2, y - 3),
                            (1, 6, x - 3, y + h + 2), (346, 6, x + w + 2, y + h + 2)):
-        img.putpixel((dx, dy), yk.getpixel((sx, sy)))
+        img.paste(yk.crop(px(sx, sy, sx + 1, sy + 1)), px(dx, dy))
 
 
 def _p2rgb(im, pal):
@@ -183,11 +183,11 @@ def base_image(nami, waku):
             '<rect x="466" y="228" width="222" height="49" rx="12" fill="#1a0d26" opacity="0.45"/>',
             '<rect x="452" y="546" width="272" height="38" rx="10" fill="#1a0d26" opacity="0.35"/>']
     img = render_svg(svg_doc(W, H, "".join(body), defs), W, H).convert("RGB")
-    img.paste(nami, (L.NAMI[0], L.NAMI[1]))
+    img.paste(nami, px(L.NAMI[0], L.NAMI[1]))
     draw_frame(img, *waku)
     # exact label colour on the flat panels
     for x, y, w, h in (L.PANEL_TOP, L.PANEL_BOTTOM):
-        img.paste(L.LABEL_BACK, (x, y, x + w, y + h))
+        img.paste(L.LABEL_BACK, px(x, y, x + w, y + h))
     return apply_outline(img, mask_image())
 
 
@@ -198,9 +198,9 @@ def apply_outline(img, mask):
         padded = Image.new("L", (m.width + 2 * n, m.height + 2 * n), 0)
         padded.paste(m, (n, n))
         return padded.filter(ImageFilter.MinFilter(2 * n + 1)).crop((n, n, n + m.width, n + m.height))
-    e2, e3, e5 = erode(mask, 2), erode(mask, 3), erode(mask, 5)
-    rim = ImageChops.subtract(mask, e5).filter(ImageFilter.GaussianBlur(0.4))
-    gold = ImageChops.subtract(e2, e3).filter(ImageFilter.GaussianBlur(0.5))
+    e2, e3, e5 = erode(mask, px(2)), erode(mask, px(3)), erode(mask, px(5))
+    rim = ImageChops.subtract(mask, e5).filter(ImageFilter.GaussianBlur(px(0.4)))
+    gold = ImageChops.subtract(e2, e3).filter(ImageFilter.GaussianBlur(px(0.5)))
     out = Image.composite(Image.new("RGB", img.size, PLUM), img, rim)
     out = Image.composite(Image.new("RGB", img.size, GOLD), out, gold)
     return Image.composite(out, Image.new("RGB", img.size, (0, 0, 0)), mask)

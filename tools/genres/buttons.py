@@ -2,7 +2,7 @@
 from PIL import Image
 
 import layout as L
-from lib import GOTHIC, MINCHO, render_svg, svg_doc
+from lib import GOTHIC, MINCHO, px, render_svg, svg_doc
 
 DEFS = ('<linearGradient id="rose" x1="0" y1="0" x2="0" y2="1">'
         '<stop offset="0" stop-color="#ffd3e0"/><stop offset="0.45" stop-color="#e58aa6"/>'
@@ -120,7 +120,7 @@ def face_art(name, state):
 
 
 def button_image(base_dec):
-    img = Image.new("RGB", (450, 222), (40, 14, 38))
+    img = Image.new("RGB", px(450, 222), (40, 14, 38))
     overlay = []
     for name, (x, y, w, h, sx, sy, used) in L.BUTTONS.items():
         nfaces = 4 if name == "Hidden" else (2 if "Caption" in name else 3)
@@ -128,7 +128,7 @@ def button_image(base_dec):
             fx, fy, fw, fh = L.face_rect(name, s)
             if fx + fw > 450:
                 continue
-            img.paste(base_dec.crop((x, y, x + w, y + h)), (fx, fy))
+            img.paste(base_dec.crop(px(x, y, x + w, y + h)), px(fx, fy))
             if (name, s) in L.BASE_FACES:
                 continue
             if name == "Hidden" and s == 0:
@@ -141,10 +141,10 @@ def button_image(base_dec):
     # gallery frame pieces: style 0 gold, style 1 rose
     for style, col in ((0, (236, 200, 112)), (1, (255, 120, 170))):
         x0 = 118 + 16 * style
-        img.paste(col, (x0, L.FRAME_TOP, x0 + 16, L.FRAME_TOP + 11))
+        img.paste(col, px(x0, L.FRAME_TOP, x0 + 16, L.FRAME_TOP + 11))
     # faces standing for nothing: exactly Base beneath
     for name, s in L.BASE_FACES:
         x, y, w, h = L.BUTTONS[name][:4]
         fx, fy, _, _ = L.face_rect(name, s)
-        img.paste(base_dec.crop((x, y, x + w, y + h)), (fx, fy))
+        img.paste(base_dec.crop(px(x, y, x + w, y + h)), px(fx, fy))
     return img

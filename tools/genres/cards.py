@@ -6,7 +6,7 @@ from PIL import Image
 
 import layout as L
 from base import sparkle_points, sparkle_reach, sparkles_svg
-from lib import MINCHO, render_svg, svg_doc
+from lib import MINCHO, px, render_svg, svg_doc
 from mascot import star
 from rose import ROSE_DEFS
 from scenes import scene
@@ -166,7 +166,7 @@ def quest_image():
 
 
 def index_page(page, card_dec):
-    img = Image.new("RGB", (L.INDEX[2], L.INDEX[3]), L.LABEL_BACK)
+    img = Image.new("RGB", px(L.INDEX[2], L.INDEX[3]), L.LABEL_BACK)
     empty = render_svg(svg_doc(46, 68, '<rect x="1.5" y="1.5" width="43" height="65" rx="4" fill="#b05a70" '
                                'stroke="#7a2f4c" stroke-width="1" stroke-dasharray="3 2"/>'
                                + star(23, 34, 7, "#e8a0b4")), 46, 68)
@@ -174,8 +174,8 @@ def index_page(page, card_dec):
         n = page * 10 + i
         x, y = (i % 5) * 48, (0 if i < 5 else 74)
         if n <= 9:
-            thumb = card_dec["C%03d" % n].resize((46, 68), Image.LANCZOS)
-            img.paste(thumb, (x, y))
+            thumb = card_dec["C%03d" % n].resize(px(46, 68), Image.LANCZOS)
+            img.paste(thumb, px(x, y))
         else:
-            img.paste(empty, (x, y), empty)
+            img.paste(empty, px(x, y), empty)
     return img

@@ -6,19 +6,21 @@ import subprocess
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import layout as L
-from lib import render_svg, svg_doc
+import lib
+from lib import px, render_svg, svg_doc
 
 SS = 8  # supersampling for the cursor shapes
 
 
 def _shape(draw_fn, size=32):
+    size = px(size)
     big = Image.new("L", (size * SS, size * SS), 0)
-    draw_fn(ImageDraw.Draw(big), SS)
+    draw_fn(ImageDraw.Draw(big), px(SS))
     return big.resize((size, size), Image.BOX).point(lambda v: 255 if v >= 128 else 0)
 
 
 def _dilate(m):
-    return m.filter(ImageFilter.MaxFilter(3))
+    return m.filter(ImageFilter.MaxFilter(px(2) + 1))
 
 
 def quill(d, s):
@@ -74,10 +76,10 @@ def cursor_picture(kind):
     outline = ImageChops.subtract(_dilate(body), body)
     alpha = ImageChops.lighter(body, outline)
     fg, bg = (255, 0) if white else (0, 255)
-    colour = Image.new("L", (32, 32), bg)
+    colour = Image.new("L", px(32, 32), bg)
     colour.paste(fg, mask=body)
     if detail is not None:
-        inner = ImageChops.multiply(detail, body.filter(ImageFilter.MinFilter(3)))
+        inner = ImageChops.multiply(detail, body.filter(ImageFilter.MinFilter(px(2) + 1)))
         colour.paste(bg if kind != "hourglass" else 200, mask=inner)
         if kind == "hourglass":
             colour = colour.point(lambda v: 0 if v == 200 else v)  # dark sand in a white glass
@@ -94,31 +96,32 @@ def cursor_images():
         if kind.endswith("_down"):
             colour, alpha = cursor_picture(kind[:-5])
             # nib to the bottom left: flip vertically, then move right by 4
-            colour = ImageChops.offset(colour.transpose(Image.FLIP_TOP_BOTTOM), 4, 0)
-            alpha = ImageChops.offset(alpha.transpose(Image.FLIP_TOP_BOTTOM), 4, 0)
-            alpha.paste(0, (0, 0, 4, 32))
+            colour = ImageChops.offset(colour.transpose(Image.FLIP_TOP_BOTTOM), px(4), 0)
+            alpha = ImageChops.offset(alpha.transpose(Image.FLIP_TOP_BOTTOM), px(4), 0)
+            alpha.paste(0, px(0, 0, 4, 32))
         else:
             colour, alpha = cursor_picture(kind)
-        out.append((colour, alpha, hot))
+        out.append((colour, alpha, px(*hot)))
     return out
 
 
-def _mono_rows(bitfn):
+def _mono_rows(bitfn, n):
     rows = b""
-    for y in range(31, -1, -1):
+    for y in range(n - 1, -1, -1):
         v = 0
-        for x in range(32):
+        for x in range(n):
             v = (v << 1) | bitfn(x, y)
-        rows += struct.pack(">I", v)
+        rows += v.to_bytes(n // 8, "big")
     return rows
 
 
 def cur_bytes(colour, alpha, hot):
-    xor = _mono_rows(lambda x, y: 1 if alpha.getpixel((x, y)) and colour.getpixel((x, y)) >= 128 else 0)
-    andm = _mono_rows(lambda x, y: 0 if alpha.getpixel((x, y)) else 1)
-    img = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 1, 0, 0, 0, 0, 0, 0)
+    n = colour.width
+    xor = _mono_rows(lambda x, y: 1 if alpha.getpixel((x, y)) and colour.getpixel((x, y)) >= 128 else 0, n)
+    andm = _mono_rows(lambda x, y: 0 if alpha.getpixel((x, y)) else 1, n)
+    img = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 1, 0, 0, 0, 0, 0, 0)
     img += bytes([0, 0, 0, 0, 255, 255, 255, 0]) + xor + andm
-    head = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", 32, 32, 2, 0, hot[0], hot[1], len(img), 22)
+    head = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", n, n, 2, 0, hot[0], hot[1], len(img), 22)
     return head + img
 
 
@@ -143,12 +146,16 @@ def icon_svg():
 
 
 def desktop_icons():
-    """(path under resources/, bytes): the icon for a desktop's icon theme, outside the embedded set."""
-    out = [("icons/hicolor/scalable/apps/velmoracle.svg", icon_svg().encode("utf-8"))]
+    """(path under resources/, bytes): the icon for a desktop's icon theme, outside the embedded set;
+    at scale 2 the themes' NxN@2 sizes, up to 128."""
+    out = [("icons/hicolor/scalable/apps/velmoracle.svg", icon_svg().encode("utf-8"))] if lib.S == 1 else []
     for size in DESKTOP_ICON_SIZES:
+        if lib.S > 1 and size > 128:
+            continue
         buf = io.BytesIO()
         render_svg(svg_doc(size, size, f'<g transform="scale({size / 48})">{ICON_SVG}</g>'), size, size).save(buf, "PNG")
-        out.append((f"icons/hicolor/{size}x{size}/apps/velmoracle.png", buf.getvalue()))
+        folder = f"{size}x{size}" + (f"@{lib.S}" if lib.S > 1 else "")
+        out.append((f"icons/hicolor/{folder}/apps/velmoracle.png", buf.getvalue()))
     return out
 
 
@@ -156,6 +163,7 @@ def icon():
     entries, images = [], []
     for size in (48, 32, 16):
         im = render_svg(svg_doc(size, size, f'<g transform="scale({size / 48})">{ICON_SVG}</g>'), size, size)
+        size = im.width
         rgb = Image.new("RGB", im.size, (0, 0, 0))
         rgb.paste(im, mask=im.split()[3])
         q = rgb.quantize(colors=256, method=Image.MEDIANCUT, dither=Image.NONE)

@@ -22,8 +22,30 @@ def svg_doc(w, h, body, defs=""):
             f'<defs>{defs}</defs>{body}</svg>')
 
 
+# The scale the pictures are made at: 1, or 2 for screens of twice the density. Drawings keep
+# the window's coordinates; pictures, and every place a picture is cut or pasted, are S times.
+S = 1
+
+
+def set_scale(scale):
+    global S
+    S = scale
+
+
+def px(*v):
+    """Window coordinates as picture pixels at the current scale."""
+    return v[0] * S if len(v) == 1 else tuple(int(round(a * S)) for a in v)
+
+
+def double(im):
+    """A picture of single pixels (a frame strip, the outline mask, a star) at the current scale:
+    each pixel becomes an S x S block, so that both scales agree pixel for pixel."""
+    return im if S == 1 else im.resize((im.width * S, im.height * S), Image.NEAREST)
+
+
 def render_svg(svg, w, h):
-    """Render an SVG string to an RGBA image of exactly w x h."""
+    """Render an SVG string drawn on w x h to an RGBA image of exactly w x h times the scale."""
+    w, h = w * S, h * S
     png = subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png"],
                          input=svg.encode("utf-8"), stdout=subprocess.PIPE,
                          check=True).stdout

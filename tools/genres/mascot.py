@@ -2,7 +2,7 @@
 from PIL import Image
 
 import layout as L
-from lib import render_svg, svg_doc
+from lib import px, render_svg, svg_doc
 
 CW, CH = L.MASCOT[2], L.MASCOT[3]
 
@@ -169,8 +169,8 @@ def gauge_frames(bg):
 
 def mascot_image(base_dec):
     x, y, w, h = L.MASCOT
-    bg = base_dec.crop((x, y, x + w, y + h))
-    sheet = Image.new("RGB", (12 * CW, 3 * CH))
+    bg = base_dec.crop(px(x, y, x + w, y + h))
+    sheet = Image.new("RGB", px(12 * CW, 3 * CH))
     for col in range(12):
         pose, expr = divmod(col, 3)
         for row in range(3):
@@ -178,8 +178,8 @@ def mascot_image(base_dec):
             if col != 10:
                 art = render_svg(cel_svg(pose, expr, row), CW, CH)
                 cel.paste(art, (0, 0), art)
-            sheet.paste(cel, (col * CW, row * CH))
+            sheet.paste(cel, px(col * CW, row * CH))
     gx, gy, gw, gh = L.GAUGE
-    for k, f in enumerate(gauge_frames(base_dec.crop((gx, gy, gx + gw, gy + gh)))):
-        sheet.paste(f, (L.GAUGE_SRC[0], L.GAUGE_SRC[1] + 19 * k))
+    for k, f in enumerate(gauge_frames(base_dec.crop(px(gx, gy, gx + gw, gy + gh)))):
+        sheet.paste(f, px(L.GAUGE_SRC[0], L.GAUGE_SRC[1] + 19 * k))
     return sheet

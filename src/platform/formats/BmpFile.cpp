@@ -106,7 +106,7 @@ bool readBmp(std::span<const std::uint8_t> file, Bitmap& out) {
 
 std::vector<std::uint8_t> writeBmp24(const Bitmap& bmp) {
     const std::size_t rowBytes = (bmp.stride() + 3) / 4 * 4;
-    const std::uint32_t imageSize = std::uint32_t(rowBytes * std::size_t(bmp.height()));
+    const std::uint32_t imageSize = std::uint32_t(rowBytes * std::size_t(bmp.deviceHeight()));
     std::vector<std::uint8_t> b;
     b.reserve(54 + imageSize);
     b.push_back('B');
@@ -115,8 +115,8 @@ std::vector<std::uint8_t> writeBmp24(const Bitmap& bmp) {
     putU32(b, 0);
     putU32(b, 54);
     putU32(b, 40);
-    putU32(b, std::uint32_t(bmp.width()));
-    putU32(b, std::uint32_t(bmp.height()));
+    putU32(b, std::uint32_t(bmp.deviceWidth()));
+    putU32(b, std::uint32_t(bmp.deviceHeight()));
     putU16(b, 1);
     putU16(b, 24);
     putU32(b, 0);
@@ -125,7 +125,7 @@ std::vector<std::uint8_t> writeBmp24(const Bitmap& bmp) {
     putU32(b, 0);
     putU32(b, 0);
     putU32(b, 0);
-    for (int y = bmp.height() - 1; y >= 0; --y) {
+    for (int y = bmp.deviceHeight() - 1; y >= 0; --y) {
         const std::uint8_t* row = bmp.scanLine(y);
         b.insert(b.end(), row, row + bmp.stride());
         b.insert(b.end(), rowBytes - bmp.stride(), 0);

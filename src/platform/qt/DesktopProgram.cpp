@@ -11,6 +11,7 @@
 #include "platform/qt/Display.h"
 #include "platform/qt/MenuPeer.h"
 #include "platform/qt/Peers.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Guard.h"
 
 namespace plat::qt {
@@ -18,18 +19,23 @@ namespace plat::qt {
 namespace {
 
 QIcon iconFrom(const ResourceTable& resources) {
-    const ResourceEntry* entry = resources.find("ICON", "MAINICON");
-    if (!entry) return {};
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(entry->data.data()),
-                                               qsizetype(entry->data.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
     QIcon icon;
-    do {
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
+    // Above scale 1 the sizes drawn at twice the size as well.
+    const int kinds = Bitmap::deviceScale() != 1 ? 2 : 1;
+    const char* const names[] = {"MAINICON", "MAINICON_2X"};
+    for (int k = 0; k < kinds; ++k) {
+        const ResourceEntry* entry = resources.find("ICON", names[k]);
+        if (!entry) continue;
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(entry->data.data()),
+                                                   qsizetype(entry->data.size()));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        do {
+            const QImage image = reader.read();
+            if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        } while (reader.jumpToNextImage());
+    }
     return icon;
 }
 

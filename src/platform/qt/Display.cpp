@@ -96,6 +96,40 @@ std::string windowManagerName() {
     return property(c, wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
 }
 
+namespace {
+
+double expectedRatio = 1;
+
+// Qt's ratio on X11: Xft.dpi over 96 (the screen's own scale), times QT_SCALE_FACTOR; a single
+// QT_SCREEN_SCALE_FACTORS without names replaces the screen's.
+void readLikelyRatio(xcb_connection_t* c, int screenNumber) {
+    double screen = 1;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (screens.rem) {
+        const auto r = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384),
+            nullptr));
+        if (r) {
+            const QByteArray resources(static_cast<const char*>(xcb_get_property_value(r.get())),
+                                       xcb_get_property_value_length(r.get()));
+            for (const QByteArray& line : resources.split('\n'))
+                if (line.startsWith("Xft.dpi:"))
+                    if (const double dpi = line.mid(8).trimmed().toDouble(); dpi > 0) screen = dpi / 96;
+        }
+    }
+    auto number = [](const char* name) {
+        bool ok = false;
+        const double v = qEnvironmentVariable(name).toDouble(&ok);
+        return ok && v > 0 ? v : 0.0;
+    };
+    if (const double forced = number("QT_SCREEN_SCALE_FACTORS")) screen = forced;
+    const double factor = number("QT_SCALE_FACTOR");
+    expectedRatio = screen * (factor > 0 ? factor : 1);
+}
+
+}  // namespace
+
 std::string displayProblem() {
     // Another platform was asked for on purpose (offscreen, say): Qt answers for it.
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("xcb"))) return {};
@@ -105,12 +139,16 @@ std::string displayProblem() {
             return "no X display: DISPLAY is not set (on Wayland, Velmoracle needs XWayland)";
         return "no display: DISPLAY is not set";
     }
-    xcb_connection_t* c = xcb_connect(display, nullptr);
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display, &screenNumber);
     const bool failed = xcb_connection_has_error(c) != 0;
+    if (!failed) readLikelyRatio(c, screenNumber);
     xcb_disconnect(c);
     if (failed) return std::string("cannot open the X display \"") + display + "\"";
     return {};
 }
+
+double likelyRatio() { return expectedRatio; }
 
 // The server stamps every property change: one on a window of our own, unseen, tells its time.
 std::uint32_t serverTime() {

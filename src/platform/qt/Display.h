@@ -23,6 +23,11 @@ std::string windowManagerName();
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
 
+// The device pixel ratio Qt will most likely give the window, as displayProblem read it from the
+// X server's Xft.dpi and the environment before Qt starts; 1 when unknown. The window's own
+// ratio decides; this lets the pictures decoded ahead be decoded at it.
+double likelyRatio();
+
 // The X server's time now, 0 when there is no X display: a start's proof that it came after
 // the keys and clicks the window manager has seen so far.
 std::uint32_t serverTime();

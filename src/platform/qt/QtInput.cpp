@@ -1,5 +1,7 @@
 #include "platform/qt/QtInput.h"
 
+#include <cmath>
+
 #include <QMouseEvent>
 
 namespace plat::qt {
@@ -93,20 +95,32 @@ MouseButton mouseButton(Qt::MouseButton button) {
     }
 }
 
-MouseInput mouseInput(const QMouseEvent& e) {
-    return {mouseButton(e.button()), shiftState(e.modifiers(), e.buttons()), int(e.position().x()),
-            int(e.position().y())};
+namespace {
+
+// The unit whose device pixels hold the pointer. At a fractional ratio a unit's device pixels
+// are [round(x * ratio), round((x + 1) * ratio)), as drawn, not [x * ratio, (x + 1) * ratio).
+int unitAt(double position, double ratio) {
+    if (ratio == std::floor(ratio)) return int(position);
+    const double device = std::round(position * ratio);
+    return int(std::ceil((device + 0.5) / ratio)) - 1;
+}
+
+}  // namespace
+
+MouseInput mouseInput(const QMouseEvent& e, double ratio) {
+    return {mouseButton(e.button()), shiftState(e.modifiers(), e.buttons()), unitAt(e.position().x(), ratio),
+            unitAt(e.position().y(), ratio)};
 }
 
 QPoint clientOrigin(const QMouseEvent& e) { return (e.globalPosition() - e.position()).toPoint(); }
 
-void sendMouse(FormLink& link, const MouseHandler& handler, const QMouseEvent& e) {
-    const MouseInput m = mouseInput(e);
+void sendMouse(FormLink& link, const MouseHandler& handler, const QMouseEvent& e, double ratio) {
+    const MouseInput m = mouseInput(e, ratio);
     link.run([&] { if (handler) handler(m.button, m.shift, m.x, m.y); });
 }
 
-void sendMove(FormLink& link, const MoveHandler& handler, const QMouseEvent& e) {
-    const MouseInput m = mouseInput(e);
+void sendMove(FormLink& link, const MoveHandler& handler, const QMouseEvent& e, double ratio) {
+    const MouseInput m = mouseInput(e, ratio);
     link.run([&] { if (handler) handler(m.shift, m.x, m.y); });
 }
 

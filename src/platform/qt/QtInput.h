@@ -23,12 +23,13 @@ struct MouseInput {
     ShiftState shift;
     int x, y;
 };
-MouseInput mouseInput(const QMouseEvent& e);
+// ratio: device pixels to a unit of the window, which the event's position is in.
+MouseInput mouseInput(const QMouseEvent& e, double ratio = 1);
 // Where the receiving widget's origin was on screen when the event was made.
 QPoint clientOrigin(const QMouseEvent& e);
 
 // A press or release, or a move, handed to a component's handler through the link.
-void sendMouse(FormLink& link, const MouseHandler& handler, const QMouseEvent& e);
-void sendMove(FormLink& link, const MoveHandler& handler, const QMouseEvent& e);
+void sendMouse(FormLink& link, const MouseHandler& handler, const QMouseEvent& e, double ratio = 1);
+void sendMove(FormLink& link, const MoveHandler& handler, const QMouseEvent& e, double ratio = 1);
 
 }  // namespace plat::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/QtWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -40,6 +42,10 @@ bool movesIgnored() {
 
 constexpr int ReleaseSettle = 60;  // ms: longer than the gap between a repeat's release and press
 
+// The most bytes of pixels flushed at once (bench/flip.py: 8 KiB bands cost a flip 5-10 ms more,
+// 64 and 256 KiB bands the same as whole rectangles, within the noise).
+constexpr int PutBytes = 64 * 1024;
+
 }  // namespace
 
 QtWindow::QtWindow(FormLink& link) : QtWindow(link, compositingManagerRuns()) {}
@@ -60,6 +66,16 @@ QtWindow::QtWindow(FormLink& link, bool seeThrough) : link_(link), seeThrough_(s
     // The X window exists from the start, so that start-up and later changes set its
     // outline and stacking the same way.
     create();
+    // The pictures are made at the ratio of the screen the window starts on.
+    Bitmap::setDeviceScale(ratio());
+    // Qt maps the outline to device pixels when it is set, not when the window moves to a
+    // screen of another ratio.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        if (const QRegion outline = mask(); !outline.isEmpty()) {
+            clearMask();
+            setMask(outline);
+        }
+    });
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
     link_.afterRun = [this] { describeControls(); };
@@ -77,7 +93,7 @@ namespace {
 void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
     std::uint8_t* bits = out.bits();
     const std::size_t perLine = std::size_t(out.bytesPerLine());
-    const std::uint8_t* end = src.scanLine(0) + src.stride() * std::size_t(src.height());
+    const std::uint8_t* end = src.scanLine(0) + src.stride() * std::size_t(src.deviceHeight());
     for (int i = 0; i < rect.height(); ++i) {
         const std::uint8_t* in = src.scanLine(rect.top() + i) + std::size_t(rect.left()) * 3;
         convertRow(reinterpret_cast<std::uint32_t*>(bits + std::size_t(at.y() + i) * perLine) + at.x(), in,
@@ -85,46 +101,78 @@ void convertRect(QImage& out, QPoint at, const Bitmap& src, const QRect& rect) {
     }
 }
 
-// The device as an image that rows convert into pixel for pixel: 32-bit, unscaled.
-QImage* convertibleImage(QPaintDevice* device) {
+// A window rectangle in the window's device pixels at the given ratio; it covers the same
+// device pixels a bitmap at that scale gives the rectangle.
+QRect deviceRect(const QRect& r, double ratio) {
+    const int x = Bitmap::deviceOf(r.x(), ratio), y = Bitmap::deviceOf(r.y(), ratio);
+    return {x, y, Bitmap::deviceOf(r.x() + r.width(), ratio) - x, Bitmap::deviceOf(r.y() + r.height(), ratio) - y};
+}
+
+// Window rectangle `part` of a drawing of src's pixels from `from` at `target`, converted into
+// the device image at `offset`. A bitmap at another scale than the window's, or a rectangle
+// whose device size rounds otherwise in src, is fitted to the window's device pixels first.
+void convertPart(QImage& out, QPoint offset, double ratio, const Bitmap& src, const QRect& target, QPoint from,
+                 const QRect& part) {
+    const QRect to = deviceRect(part, ratio);
+    const Rect s = src.toDevice(Rect{from.x() + part.x() - target.x(), from.y() + part.y() - target.y(),
+                                     part.width(), part.height()});
+    if (to.isEmpty() || s.w <= 0 || s.h <= 0) return;
+    if (s.w == to.width() && s.h == to.height()) return convertRect(out, to.topLeft() + offset, src, {s.x, s.y, s.w, s.h});
+    Bitmap fitted(to.width(), to.height(), 1.0);
+    fitted.stretchDevice({0, 0, to.width(), to.height()}, src, s);
+    convertRect(out, to.topLeft() + offset, fitted, {0, 0, to.width(), to.height()});
+}
+
+// The device as an image that rows convert into pixel for pixel: 32-bit, at the window's ratio.
+QImage* convertibleImage(QPaintDevice* device, double ratio) {
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format f = image->format();
-    if (image->devicePixelRatio() != 1 ||
+    if (image->devicePixelRatio() != ratio ||
         (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied))
         return nullptr;
     return image;
 }
 
-// The backing store's own image when the painter writes straight into it, without scaling.
-QImage* directTarget(QPainter& painter, QPoint& offset) {
-    QImage* image = convertibleImage(painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr);
+// The backing store's own image when the painter writes straight into it, scaled by the ratio
+// alone.
+QImage* directTarget(QPainter& painter, double ratio, QPoint& offset) {
+    QImage* image =
+        convertibleImage(painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr, ratio);
     const QTransform t = painter.deviceTransform();
-    if (!image || t.type() > QTransform::TxTranslate) return nullptr;
+    if (!image || t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return nullptr;
     offset = QPoint(int(t.dx()), int(t.dy()));
     return image;
 }
 
 // Src's pixels from `from` onwards into the target rectangle, only where clip allows.
-void paintBitmap(QPainter& painter, const QRegion& clip, const QRect& target, const Bitmap& src, QPoint from) {
+void paintBitmap(QPainter& painter, double ratio, const QRegion& clip, const QRect& target, const Bitmap& src,
+                 QPoint from) {
     QPoint offset;
-    QImage* direct = directTarget(painter, offset);
+    QImage* direct = directTarget(painter, ratio, offset);
     const QRegion parts = clip.intersected(target);
     if (direct) {
-        for (const QRect& r : parts) convertRect(*direct, r.topLeft() + offset, src, r.translated(from - target.topLeft()));
+        for (const QRect& r : parts) convertPart(*direct, offset, ratio, src, target, from, r);
         return;
     }
-    const QImage image(src.scanLine(0), src.width(), src.height(), int(src.stride()), QImage::Format_BGR888);
-    for (const QRect& r : parts) painter.drawImage(r.topLeft(), image, r.translated(from - target.topLeft()));
+    const QImage image(src.scanLine(0), src.deviceWidth(), src.deviceHeight(), int(src.stride()),
+                       QImage::Format_BGR888);
+    for (const QRect& r : parts) {
+        const Rect s = src.toDevice(Rect{from.x() + r.x() - target.x(), from.y() + r.y() - target.y(), r.width(),
+                                         r.height()});
+        painter.drawImage(QRectF(r), image, QRectF(s.x, s.y, s.w, s.h));
+    }
 }
 
 }  // namespace
+
+double QtWindow::ratio() const { return devicePixelRatioF(); }
 
 void QtWindow::draw(int dx, int dy, const Bitmap& src, Rect r) {
     if (!clipCopy(dx, dy, r, src.width(), src.height(), width(), height())) return;
     const QRect target(dx, dy, r.w, r.h);
     // During a system paint the drawing lands where the system asked, as on a real window.
-    if (systemPainter_) return paintBitmap(*systemPainter_, shown(exposed_), target, src, {r.x, r.y});
+    if (systemPainter_) return paintBitmap(*systemPainter_, ratio(), shown(exposed_), target, src, {r.x, r.y});
     // A hidden or minimised window shows the form's picture again when it comes back.
     if (!isVisible()) return;
     if (drawStraight(target, src, {r.x, r.y})) return;
@@ -142,22 +190,34 @@ bool QtWindow::drawStraight(const QRect& target, const Bitmap& src, QPoint from)
             return false;
     QBackingStore* store = backingStore();
     if (!store || !windowHandle() || !QRect(QPoint(), store->size()).contains(target)) return false;
+    const double f = ratio();
     store->beginPaint(target);
-    QImage* image = convertibleImage(store->paintDevice());
-    const bool direct = image && image->rect().contains(target);
+    QImage* image = convertibleImage(store->paintDevice(), f);
+    const bool direct = image && image->rect().contains(deviceRect(target, f));
     // A see-through store starts each paint transparent: the cut-outs stay so.
     if (direct)
-        for (const QRect& r : shown(target))
-            convertRect(*image, r.topLeft(), src, QRect(from + r.topLeft() - target.topLeft(), r.size()));
+        for (const QRect& r : shown(target)) convertPart(*image, QPoint(), f, src, target, from, r);
     store->endPaint();
     if (!direct) return false;
     if (unflushed_.isEmpty()) QMetaObject::invokeMethod(this, [this] { flushDrawn(); }, Qt::QueuedConnection);
-    unflushed_ += target;
+    // Qt rounds a rectangle's place and size to device pixels apart; at a fractional ratio the
+    // drawn device pixels may reach one beyond what it flushes for the rectangle.
+    unflushed_ += f == std::floor(f) ? target : target.adjusted(-1, -1, 1, 1) & rect();
     return true;
 }
 
 void QtWindow::flushDrawn() {
-    if (isVisible() && windowHandle()) backingStore()->flush(unflushed_, windowHandle());
+    if (isVisible() && windowHandle()) {
+        // A large drawing (a flip's card area) goes in bands: Qt copies each flushed rectangle
+        // into a buffer it keeps at the largest size it has seen, 0.7 MiB for the card area.
+        const double f = ratio();
+        for (const QRect& r : unflushed_) {
+            const int rowBytes = std::max(1, int(std::ceil(r.width() * f)) * 4);
+            const int rows = std::max(1, int(PutBytes / f) / rowBytes);
+            for (int y = r.top(); y <= r.bottom(); y += rows)
+                backingStore()->flush(QRect(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y)), windowHandle());
+        }
+    }
     unflushed_ = QRegion();
 }
 
@@ -165,6 +225,8 @@ void QtWindow::setPosition(int left, int top) {
     if (!isVisible()) {
         placed_ = origin_ = QPoint(left, top);
         move(left, top);
+        if (const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top) + QPoint(width(), height()) / 2))
+            Bitmap::setDeviceScale(screen->devicePixelRatio());
         return;
     }
     placed_.reset();
@@ -298,23 +360,23 @@ void QtWindow::paintEvent(QPaintEvent* e) {
     if (drawing_) exposed -= drawing_->target;
     QPainter painter(this);
     if (!exposed.isEmpty()) systemPaint(painter, exposed);
-    if (drawing_) paintBitmap(painter, shown(e->region()), drawing_->target, *drawing_->src, drawing_->from);
+    if (drawing_) paintBitmap(painter, ratio(), shown(e->region()), drawing_->target, *drawing_->src, drawing_->from);
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
     placed_.reset();
     noteOrigin(clientOrigin(*e));
-    sendMouse(link_, onMouseDown, *e);
+    sendMouse(link_, onMouseDown, *e, ratio());
 }
 
 void QtWindow::mouseMoveEvent(QMouseEvent* e) {
     noteOrigin(clientOrigin(*e));
-    sendMove(link_, onMouseMove, *e);
+    sendMove(link_, onMouseMove, *e, ratio());
 }
 
 void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
     noteOrigin(clientOrigin(*e));
-    sendMouse(link_, onMouseUp, *e);
+    sendMouse(link_, onMouseUp, *e, ratio());
 }
 
 bool QtWindow::previewKey(const QKeyEvent& e) {

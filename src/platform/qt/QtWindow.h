@@ -84,6 +84,8 @@ private:
         const Bitmap* src;
         QPoint from;
     };
+    // Device pixels to a unit of the window's coordinates, on the screen the window is on.
+    double ratio() const;
     void systemPaint(QPainter& painter, const QRegion& exposed);
     bool drawStraight(const QRect& target, const Bitmap& src, QPoint from);
     void flushDrawn();

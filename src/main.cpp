@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <malloc.h>
@@ -5,11 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "app/Layout.h"
 #include "app/MainUnit.h"
 #include "platform/PicturePrefetch.h"
 #include "platform/qt/Display.h"
+#include "platform/formats/WholeFile.h"
 #include "platform/qt/DesktopProgram.h"
+#include "platform/qt/EndSignals.h"
 
 namespace {
 
@@ -38,6 +44,31 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
     return 0;
 }
 
+// Standard input, output and error, the 12 a run holds (measured on an idle desktop without
+// sound) and the one kept aside for the save at the end.
+constexpr rlim_t MinimumDescriptors = 16;
+constexpr int TooFewDescriptors = 3;
+
+// The end's descriptors are taken before anything else, and none inherited is counted on: a
+// launcher's stray descriptors are closed, so that they take no room the end needs.
+bool takeDescriptors() {
+    ::close_range(3, ~0U, 0);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 1024 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 1024);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < MinimumDescriptors ||
+        !plat::qt::EndSignals::catchEarly()) {
+        std::fprintf(stderr, "velmoracle: at most %llu files may be open (ulimit -n); it needs %llu to run "
+                             "and keep its settings\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(MinimumDescriptors));
+        return false;
+    }
+    plat::reserveDescriptor();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +79,7 @@ int main(int argc, char** argv) {
     // A closed pipe on standard output or error is no reason to end: a write there fails instead.
     std::signal(SIGPIPE, SIG_IGN);
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
+    if (!takeDescriptors()) return TooFewDescriptors;
     plat::qt::preferX11();
     if (const std::string problem = plat::qt::displayProblem(); !problem.empty()) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
@@ -56,7 +88,7 @@ int main(int argc, char** argv) {
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::PicturePrefetch pictures(resources, StartUpPictures);
     plat::qt::DesktopProgram program(argc, argv, resources, pictures);
-    if (program.handedOver()) return 0;
+    if (const std::optional<int> status = program.anotherCopy()) return *status;
     // The form takes the window's events from here on; the peers go before it does.
     TQuorixFM form(program.platform());
     return program.run({form.Timer1, form.LabelTittle, form.LabelNo, form.LabelKaisetu, form.Memo1, form.LabelCreator,

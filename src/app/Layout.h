@@ -7,6 +7,7 @@
 // The program's fixed numbers: card count, timing, and the screen map in window pixels.
 
 inline constexpr const char* IniFileName = "Quorix.ini";
+inline constexpr const char* WallFileName = "Wall2006.bmp";
 inline constexpr int CardCount = 9;
 inline constexpr int CursorCount = 8;
 inline constexpr std::uint16_t StepPeriod = 55;

@@ -97,6 +97,7 @@ void TQuorixFM::FormCreate() {
     const std::size_t slash = p_.programPath.find_last_of('/');
     ProgramDir = slash == std::string::npos ? std::string("./") : p_.programPath.substr(0, slash + 1);
     Locations = plat::locate(p_.programPath);
+    plat::openFolders(Locations, IniFileName, WallFileName);
 
     InitButtonTable(ButtonTable);
     LoadSounds();

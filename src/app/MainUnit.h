@@ -161,14 +161,14 @@ public:
     // The unit's variables that one room changes and the state the program added, each in a
     // type of its room with the functions that change it (docs/DESIGN.md, "The form's state
     // and its rooms").
-    WindowPlace Place;    // where the window is, and the place kept (app/WindowPlace.cpp)
-    CardHistory History;  // Seen, SeenCount, ResumeCard, ResumeIndexMode, SavedStarX/Y (cards/)
-    MascotState Mascot;   // MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace, MascotCounter
-    HeartState Heart;     // HeartValue, ShownHeartLevel (view/MascotState.cpp)
-    LightState Light;     // StarX, StarY, Sparks (view/LightState.cpp)
-    CardColumns Columns;  // CardColumnsShown (view/LightState.cpp)
-    StepClock Steps;      // LastStepTick (view/StepClock.h)
-    StartNotice Notice;   // StartMessage (app/StartNotice.h)
+    TWindowPlace Place;    // where the window is, and the place kept (app/WindowPlace.cpp)
+    TCardHistory History;  // Seen, SeenCount, ResumeCard, ResumeIndexMode, SavedStarX/Y (cards/)
+    TMascotState Mascot;   // MascotSpeed, MascotDelay, MascotVoice, MascotPose, MascotFace, MascotCounter
+    THeartState Heart;     // HeartValue, ShownHeartLevel (view/MascotState.cpp)
+    TLightState Light;     // StarX, StarY, Sparks (view/LightState.cpp)
+    TCardColumns Columns;  // CardColumnsShown (view/LightState.cpp)
+    TStepClock Steps;      // LastStepTick (view/StepClock.h)
+    TStartNotice Notice;   // StartMessage (app/StartNotice.h)
 
     // ---- methods, by concern ----
 

@@ -24,7 +24,7 @@ std::string TQuorixFM::SettingsPath() const { return Locations.settingsFolder + 
 void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;
     const plat::Date today = p_.clock.today();
-    const plat::IniFile ini(SettingsPath());
+    const plat::IniFile ini(Locations.settingsForReading(), IniFileName);
     Notice.keep(ini.readProblem());
 
     // Reading has no effect of its own, so the keys are read kind by kind; what is only held
@@ -86,7 +86,7 @@ void TQuorixFM::ApplyResume(int left, int top) {
 
 // The saved fortune changes only when the user chose a card in this run.
 void TQuorixFM::SaveSettings() {
-    plat::IniFile ini(SettingsPath());
+    plat::IniFile ini(Locations.settingsForWriting(), IniFileName);
     if (FortuneTold) ini.writeInteger(S, "CardNum", CurrentCard);
     if (FortuneTold || CurrentCard == History.resumeCard()) {
         ini.writeInteger(S, "StarX", Light.starX());
@@ -108,6 +108,5 @@ void TQuorixFM::SaveSettings() {
     ini.writeDate(S, "MemDate", p_.clock.today());
     // A wish pasted with line breaks keeps its first line: the writer's rule for every value.
     if (FortuneTold) ini.writeString(S, "Wish", Memo1.text());
-    plat::ensureFolder(Locations.settingsFolder);
     ini.save();
 }

@@ -3,7 +3,7 @@
 #include <utility>
 
 // A problem met at start, such as why the settings were not read: told once the window shows.
-class StartNotice {
+class TStartNotice {
 public:
     void keep(std::string text) { StartMessage = std::move(text); }
     // The text the first time, then nothing.

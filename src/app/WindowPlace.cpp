@@ -4,27 +4,27 @@
 
 #include "app/Layout.h"
 
-plat::Point WindowPlace::centred() const {
+plat::Point TWindowPlace::centred() const {
     const plat::Rect s = screen_.primary();
     return {s.x + (s.w - WindowW) / 2, s.y + (s.h - WindowH) / 2 - CenteredRaise};
 }
 
-void WindowPlace::centre() {
+void TWindowPlace::centre() {
     const plat::Point at = centred();
     moveTo(at.x, at.y);
 }
 
-void WindowPlace::centreIfUnplaced() {
+void TWindowPlace::centreIfUnplaced() {
     if (!placed_) centre();
 }
 
-void WindowPlace::resume(int left, int top) {
+void TWindowPlace::resume(int left, int top) {
     if (onSomeMonitor(left, top)) moveTo(left, top);
 }
 
-void WindowPlace::moveBy(int dx, int dy) { moveTo(window_.left() + dx, window_.top() + dy); }
+void TWindowPlace::moveBy(int dx, int dy) { moveTo(window_.left() + dx, window_.top() + dy); }
 
-bool WindowPlace::onSomeMonitor(int left, int top) const {
+bool TWindowPlace::onSomeMonitor(int left, int top) const {
     // Wide enough for any saved number.
     const std::int64_t l = left, t = top;
     for (const plat::Rect& m : screen_.monitors())
@@ -32,7 +32,7 @@ bool WindowPlace::onSomeMonitor(int left, int top) const {
     return false;
 }
 
-void WindowPlace::moveTo(int left, int top) {
+void TWindowPlace::moveTo(int left, int top) {
     placed_ = true;
     window_.setPosition(left, top);
 }

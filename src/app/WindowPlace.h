@@ -6,9 +6,9 @@
 // at the end is where the display has the window then. Only this type moves the window. The
 // window makes each place happen: where a window manager moves a window that has not shown yet,
 // it asks for the place again, once.
-class WindowPlace {
+class TWindowPlace {
 public:
-    WindowPlace(plat::Window& window, const plat::Screen& screen) : window_(window), screen_(screen) {}
+    TWindowPlace(plat::Window& window, const plat::Screen& screen) : window_(window), screen_(screen) {}
 
     // 6 pixels above the centre of the primary monitor.
     plat::Point centred() const;

@@ -7,7 +7,7 @@
 
 // The cards met, kept across runs as the text of the settings key CardOK, and the last fortune
 // that the settings file keeps to come back to.
-class CardHistory {
+class TCardHistory {
 public:
     // Card 1 .. CardCount; any other number is an error.
     bool seen(int card) const { return Seen.at(std::size_t(card)); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-void LightState::resetSpark(int index, plat::Random& random) {
+void TLightState::resetSpark(int index, plat::Random& random) {
     SparkRecord& s = Sparks.at(std::size_t(index));
     s.Angle = random.randomFloat() * 2 * std::numbers::pi;
     s.Radius = -random.random(10);
@@ -12,7 +12,7 @@ void LightState::resetSpark(int index, plat::Random& random) {
     s.CrossAge = SparkLife - 15 - random.random(15);
 }
 
-bool LightState::ageSpark(int index, plat::Random& random) {
+bool TLightState::ageSpark(int index, plat::Random& random) {
     SparkRecord& s = Sparks.at(std::size_t(index));
     if (s.Age >= s.Life) {
         resetSpark(index, random);
@@ -23,7 +23,7 @@ bool LightState::ageSpark(int index, plat::Random& random) {
     return true;
 }
 
-std::pair<int, int> CardColumns::show(int left, int right, int panelLeft, int panelRight) {
+std::pair<int, int> TCardColumns::show(int left, int right, int panelLeft, int panelRight) {
     std::pair<int, int> shown{panelLeft, panelRight};
     if (CardColumnsShown) shown = {std::min(left, CardColumnsShown->first), std::max(right, CardColumnsShown->second)};
     CardColumnsShown = {left, right};

@@ -8,7 +8,7 @@
 #include "view/ButtonDatU.h"
 
 // The star the light effect plays from, as an offset from its home, and its sparks.
-class LightState {
+class TLightState {
 public:
     int starX() const { return StarX; }
     int starY() const { return StarY; }
@@ -35,7 +35,7 @@ private:
 
 // The card panel's columns [first, second) that the card has covered since the window last
 // showed the panel whole: outside them, the window and BackBuffer both show the plain waves.
-class CardColumns {
+class TCardColumns {
 public:
     // The window shows something else over the panel, or the panel was drawn without being shown.
     void forget() { CardColumnsShown.reset(); }

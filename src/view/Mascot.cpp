@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int BackPose = MascotState::BackPose, BlankFace = MascotState::BlankFace;
+constexpr int BackPose = TMascotState::BackPose, BlankFace = TMascotState::BlankFace;
 constexpr int RestRow = 0, MidRow = 1, StartRow = 2;
 
 plat::Rect CelRect(int pose, int face, int row) {

@@ -4,23 +4,23 @@
 
 #include "support/MySysU.h"
 
-void MascotState::setSpeed(int value) {
+void TMascotState::setSpeed(int value) {
     MascotSpeed = ClampedInt(value, 0, MascotSpeedMax);
     MascotDelay = MascotDelays[std::size_t(MascotSpeed)];
 }
 
-void MascotState::setVoice(int value) { MascotVoice = ClampedInt(value, 0, MascotVoiceMax); }
+void TMascotState::setVoice(int value) { MascotVoice = ClampedInt(value, 0, MascotVoiceMax); }
 
-void MascotState::nextVoice() {
+void TMascotState::nextVoice() {
     if (++MascotVoice > MascotVoiceMax) MascotVoice = 0;
 }
 
-void MascotState::setBlank() {
+void TMascotState::setBlank() {
     MascotPose = BackPose;
     MascotFace = BlankFace;
 }
 
-void MascotState::choose(plat::Random& random, bool heartUp) {
+void TMascotState::choose(plat::Random& random, bool heartUp) {
     MascotPose = random.random(4);
     MascotFace = random.random(3);
     if (MascotFace == PokedFace && random.random(3) < 2) MascotFace = random.random(2);
@@ -28,7 +28,7 @@ void MascotState::choose(plat::Random& random, bool heartUp) {
     if (heartUp) MascotFace = PokedFace;
 }
 
-void MascotState::start(plat::Random& random, bool heartUp) {
+void TMascotState::start(plat::Random& random, bool heartUp) {
     choose(random, heartUp);
     if (MascotPose == BackPose) {
         MascotPose = random.random(3);
@@ -37,14 +37,14 @@ void MascotState::start(plat::Random& random, bool heartUp) {
     MascotCounter = 2;
 }
 
-bool MascotState::poke() {
+bool TMascotState::poke() {
     if (MascotFace == PokedFace) return false;
     MascotFace = PokedFace;
     MascotCounter = 0;
     return true;
 }
 
-bool HeartState::add(int delta) {
+bool THeartState::add(int delta) {
     const bool accepted = delta < 0 ? HeartValue > 0 : HeartValue < HeartMax;
     if (accepted) HeartValue += delta;
     return accepted;

@@ -4,7 +4,7 @@
 
 // The mascot's bookkeeping: its pace, its click voice, the cel it shows and the steps since its
 // action began. The form draws what it says.
-class MascotState {
+class TMascotState {
 public:
     static constexpr int BackPose = 3, BlankFace = 1, PokedFace = 2;
 
@@ -46,7 +46,7 @@ private:
 };
 
 // The heart value and the level of the heart icon now drawn in the frame picture.
-class HeartState {
+class THeartState {
 public:
     int value() const { return HeartValue; }
     void setValue(int value) { HeartValue = value; }

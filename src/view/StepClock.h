@@ -4,7 +4,7 @@
 #include "app/Layout.h"
 
 // When the step machine last stepped, on the system's millisecond tick count, which wraps.
-class StepClock {
+class TStepClock {
 public:
     bool due(std::uint32_t now) const { return std::uint32_t(now - LastStepTick) >= StepPeriod; }
     // The step due at now, if one is.

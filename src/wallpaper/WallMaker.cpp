@@ -3,7 +3,6 @@
 #include "wallpaper/WallPicture.h"
 
 namespace {
-constexpr const char* WallFileName = "Wall2006.bmp";
 }  // namespace
 
 // The frame picture and the cursor are put back also when the file cannot be written; the
@@ -23,8 +22,7 @@ void TQuorixFM::MakeWallpaper() {
     const std::string path = Locations.wallpaperFolder + WallFileName;
     try {
         const plat::Bitmap picture = ComposeWallpaper(BackBuffer, p_.screen.width(), p_.screen.height(), p_.random);
-        plat::ensureFolder(Locations.wallpaperFolder);
-        SaveWallpaper(picture, path);
+        SaveWallpaper(picture, Locations.wallpaperForWriting(), WallFileName);
     } catch (...) {
         SetPenCursor();
         throw;

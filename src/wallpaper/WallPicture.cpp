@@ -107,10 +107,10 @@ plat::Bitmap ComposeWallpaper(const plat::Bitmap& backBuffer, int screenW, int s
     return pic;
 }
 
-void SaveWallpaper(const plat::Bitmap& picture, const std::string& path) {
+void SaveWallpaper(const plat::Bitmap& picture, const plat::FileFolder& folder, const std::string& name) {
     try {
-        plat::replaceWholeFile(path, plat::writeBmp24(picture));
+        plat::replaceWholeFile(folder, name, plat::writeBmp24(picture));
     } catch (const std::system_error& e) {
-        throw std::runtime_error(plat::cannotWriteMessage("壁紙の画像", path, e.code()));
+        throw std::runtime_error(plat::cannotWriteMessage("壁紙の画像", folder.path() + name, e.code()));
     }
 }

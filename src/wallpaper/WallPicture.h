@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Layout.h"
+#include "platform/formats/WholeFile.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/Services.h"
 
@@ -18,4 +19,4 @@ plat::Bitmap ComposeWallpaper(const plat::Bitmap& backBuffer, int screenW, int s
 
 // Writes the picture as a 24-bit BMP file, replacing an older one whole; throws
 // std::runtime_error with the reason when it cannot.
-void SaveWallpaper(const plat::Bitmap& picture, const std::string& path);
+void SaveWallpaper(const plat::Bitmap& picture, const plat::FileFolder& folder, const std::string& name);

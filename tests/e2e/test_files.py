@@ -93,11 +93,20 @@ class FilesTest(MenuDesktopTest):
             return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
         self.assertTrue(desktop.wait_for(press, 5), "the box stayed")
 
+    def close_window(self, wid):
+        """The user's close: the message of a failed save shows then (a signal's end shows none)."""
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+
     def terminate(self, proc):
         started = time.monotonic()
         os.kill(proc.pid, signal.SIGTERM)
         self.assertEnds(proc, 0, desktop.EXIT_BOUND)
         self.assertLess(time.monotonic() - started, SIGTERM_BOUND)
+
+    def terminate_saying_why(self, session, proc):
+        """SIGTERM: the end waits for no one, and the save's failure goes to standard error."""
+        self.terminate(proc)
+        self.assertIn("設定ファイルを書き込めませんでした", session.output())
 
     def make_wallpaper(self, session, wid):
         wall = os.path.join(session.bin, WALL_FILE)
@@ -199,9 +208,7 @@ class HostileFolderTest(FilesTest):
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
         self.assertNotEqual(self.desktop.still_geometry(wid)[:2], (90, 60), "the settings were read through the link")
-        os.kill(proc.pid, signal.SIGTERM)
-        self.answer(self.wait_box(wid, "settings-foreign-link-at-exit"))
-        self.assertEnds(proc, 0)
+        self.terminate_saying_why(session, proc)
         self.assertTrue(os.path.islink(session.settings_file))
         with open(target, "rb") as f:
             self.assertEqual(f.read(), before)
@@ -211,9 +218,7 @@ class HostileFolderTest(FilesTest):
         os.symlink("/dev/zero", session.settings_file)
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-device-at-start"))
-        os.kill(proc.pid, signal.SIGTERM)
-        self.answer(self.wait_box(wid, "settings-device-at-exit"))
-        self.assertEnds(proc, 0)
+        self.terminate_saying_why(session, proc)
         self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
         self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
 
@@ -224,9 +229,7 @@ class HostileFolderTest(FilesTest):
         os.truncate(session.settings_file, 20 * 1024 * 1024)
         proc, wid = self.launch(session)
         self.answer(self.wait_box(wid, "settings-huge-at-start"))
-        os.kill(proc.pid, signal.SIGTERM)
-        self.answer(self.wait_box(wid, "settings-huge-at-exit"))
-        self.assertEnds(proc, 0)
+        self.terminate_saying_why(session, proc)
         self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)
 
     def test_a_byte_order_mark_is_read_past_and_kept_with_one_section(self):

@@ -21,8 +21,7 @@ from test_mascot import MASCOT  # noqa: E402
 from desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 
 SETTLE = 1.5   # seconds in which a second window would have shown
-TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
-    os.path.dirname(os.path.abspath(desktop.PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
+TYPIST = desktop.TYPIST
 
 
 def deep_folder(path, length):
@@ -178,16 +177,19 @@ class SingleInstanceTest(DesktopTest):
                 desktop.end_process(first)
                 session.close()
 
-    def test_with_no_folder_to_be_had_the_one_copy_says_so(self):
+    def test_with_no_folder_to_be_had_the_abstract_name_keeps_one_copy_without_a_word(self):
         session = self.new_session()
         env = session.env()
         del env["XDG_RUNTIME_DIR"]
         env["TMPDIR"] = deep_folder(session.tmp, 4090)  # no name in it fits in a path
         proc = session.start(env=env)
-        boxes = desktop.wait_for(lambda: (lambda w: w if len(w) == 2 else None)(self.desktop.windows()),
-                                 desktop.START_BOUND)
-        self.assertTrue(boxes, "no message beside the window: %s" % self.desktop.windows())
+        wid = session.wait_window(desktop.START_BOUND)
+        self.assertIsNotNone(wid, session.output())
+        self.assertEnds(session.start(env=env), 0)
+        desktop.wait_for(lambda: len(self.desktop.windows()) > 1, SETTLE)
+        self.assertEqual(self.desktop.windows(), [wid], "a second window, or a message")
         self.assertIsNone(proc.poll())
+        self.assertEqual(self.desktop.windows(), [wid])
 
     def test_a_stopped_first_copy_does_not_hold_up_a_second_start(self):
         session = self.new_session()

@@ -106,7 +106,7 @@ TEST(WallPicture, SavedAsAStandard24BitFileThatReplacesTheOldOne) {
     for (const Case c : {Case{1024, 768, 3072}, Case{800, 600, 2400}, Case{1366, 768, 4100}}) {
         plat::fake::FakeRandom random;
         const plat::Bitmap pic = ComposeWallpaper(window, c.w, c.h, random);
-        SaveWallpaper(pic, path);
+        SaveWallpaper(pic, plat::FileFolder(t.path()), "Wall2006.bmp");
         const std::string s = TempFolder::read(path);
         const std::span<const std::uint8_t> f(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
         ASSERT_EQ(f.size(), 54u + std::size_t(c.rowBytes) * std::size_t(c.h));
@@ -136,7 +136,7 @@ TEST(WallPicture, SaveFailureSaysWhyAndLeavesNoFile) {
     TempFolder t;
     const std::string path = t / "missing/Wall2006.bmp";
     try {
-        SaveWallpaper(plat::Bitmap(8, 8), path);
+        SaveWallpaper(plat::Bitmap(8, 8), plat::FileFolder(t / "missing"), "Wall2006.bmp");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();

@@ -50,10 +50,37 @@ std::string baseFolder(const Environment& environment, const char* variable, con
 
 FileLocations locate(const std::string& programPath, const Environment& environment) {
     const std::string programFolder = folderOf(programPath);
-    if (!isInstalled(programFolder)) return {false, programFolder, programFolder};
+    if (!isInstalled(programFolder)) return {false, programFolder, programFolder, {}, {}};
     return {true, baseFolder(environment, "XDG_CONFIG_HOME", ".config/") + "velmoracle/",
-            baseFolder(environment, "XDG_DATA_HOME", ".local/share/") + "velmoracle/"};
+            baseFolder(environment, "XDG_DATA_HOME", ".local/share/") + "velmoracle/", {}, {}};
 }
+
+void openFolders(FileLocations& locations, const std::string& settingsName, const std::string& wallpaperName) {
+    std::error_code ignored;
+    const auto opened = [&](const std::string& path) {
+        if (locations.installed) ensureFolder(path);
+        return FileFolder::open(path, !locations.installed, ignored);
+    };
+    locations.settings = opened(locations.settingsFolder);
+    locations.wallpaper =
+        locations.wallpaperFolder == locations.settingsFolder ? locations.settings : opened(locations.wallpaperFolder);
+    removeLeftovers(locations.settings, settingsName);
+    removeLeftovers(locations.wallpaper, wallpaperName);
+}
+
+namespace {
+FileFolder forWriting(const FileFolder& opened, const std::string& path) {
+    if (opened.opened() && opened.path() == path) return opened;
+    ensureFolder(path);
+    return FileFolder(path);
+}
+}  // namespace
+
+FileFolder FileLocations::settingsForReading() const {
+    return settings.opened() && settings.path() == settingsFolder ? settings : FileFolder(settingsFolder);
+}
+FileFolder FileLocations::settingsForWriting() const { return forWriting(settings, settingsFolder); }
+FileFolder FileLocations::wallpaperForWriting() const { return forWriting(wallpaper, wallpaperFolder); }
 
 bool ensureFolder(const std::string& folder) {
     if (folder.empty()) return false;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/desktop/Environment.h"
+#include "platform/formats/WholeFile.h"
 
 namespace plat {
 
@@ -10,6 +11,14 @@ struct FileLocations {
     bool installed = false;
     std::string settingsFolder;   // for Quorix.ini
     std::string wallpaperFolder;  // for Wall2006.bmp
+    // The folders as `openFolders` found them at start; unopened, each use opens them again.
+    FileFolder settings, wallpaper;
+
+    FileFolder settingsForReading() const;
+    // The folder to write in: the one opened at start for that path, else the path's folder,
+    // made first.
+    FileFolder settingsForWriting() const;
+    FileFolder wallpaperForWriting() const;
 };
 
 // The file an installation puts at ../share/velmoracle/ from the program's folder. A
@@ -21,6 +30,10 @@ inline constexpr const char* kInstalledMarker = "share/velmoracle/installed";
 // defaults under $HOME (or the password database's home) when they are unset or relative.
 // Portable: the program's own folder for both.
 FileLocations locate(const std::string& programPath, const Environment& environment = systemEnvironment);
+
+// Opens both folders once, making them first when installed (the program's own folder is taken
+// only as itself, not through a link), and clears what killed saves of the two files left there.
+void openFolders(FileLocations& locations, const std::string& settingsName, const std::string& wallpaperName);
 
 // Makes the folder and its missing parents (mode 0700, as XDG asks); true when it is there.
 bool ensureFolder(const std::string& folder);

@@ -18,9 +18,14 @@ bool keepsUnreadFile(std::error_code e) {
 
 }  // namespace
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {
+IniFile::IniFile(std::string path) : IniFile(FileFolder(path.substr(0, path.rfind('/') + 1)), path.substr(path.rfind('/') + 1)) {
+    path_ = std::move(path);
+}
+
+IniFile::IniFile(FileFolder folder, std::string name)
+    : folder_(std::move(folder)), name_(std::move(name)), path_(folder_.path() + name_) {
     std::vector<std::uint8_t> bytes;
-    readError_ = readWholeFile(path_, bytes, MaxBytes);
+    readError_ = readWholeFile(folder_, name_, bytes, MaxBytes);
     loadFromBytes(bytes);
 }
 
@@ -32,7 +37,7 @@ std::string IniFile::readProblem() const {
 void IniFile::save() const {
     if (keepsUnreadFile(readError_)) throw EIniError(cannotWriteMessage(What, path_, FileError::KeptUnread));
     try {
-        replaceWholeFile(path_, toBytes());
+        replaceWholeFile(folder_, name_, toBytes());
     } catch (const std::system_error& e) {
         throw EIniError(cannotWriteMessage(What, path_, e.code()));
     }

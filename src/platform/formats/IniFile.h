@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/formats/Profile.h"
+#include "platform/formats/WholeFile.h"
 
 namespace plat {
 
@@ -20,6 +21,8 @@ public:
 
     // A file that is missing or cannot be read gives an empty profile.
     explicit IniFile(std::string path);
+    // The file of that name in the folder, written there whatever its path leads to by then.
+    IniFile(FileFolder folder, std::string name);
 
     const std::string& path() const { return path_; }
     // Why the file could not be read, for the user; empty when it was read or is missing.
@@ -31,6 +34,8 @@ public:
     void save() const;
 
 private:
+    FileFolder folder_;
+    std::string name_;
     std::string path_;
     std::error_code readError_;
 };

@@ -66,6 +66,9 @@ DesktopProgram::DesktopProgram(int& argc, char** argv, const ResourceTable& reso
       faces_({WindowFace}),
       // The end of a session closes the window as its close button does, once start-up is over.
       ends_([this] {
+          // Nobody is waited for from here on, and the end is bounded.
+          EndSignals::ending();
+          messages_.endWithoutWaiting();
           if (link_.running()) window_.close();
           else endAsked_ = true;
       }),
@@ -75,10 +78,17 @@ DesktopProgram::DesktopProgram(int& argc, char** argv, const ResourceTable& reso
     messages_.setParent(&window_);
 }
 
-bool DesktopProgram::handedOver() {
-    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) return true;
+std::optional<int> DesktopProgram::anotherCopy() {
+    if (instance_.handedOver([this] { return RaiseRequest{serverTime(), startupId_}; })) {
+        if (!instance_.holderSilent()) return 0;
+        // No second copy beside one that is stopped or hung: the two would fight for the
+        // settings, and the user would not know which window is which.
+        messages_.endWithoutWaiting();
+        messages_.show(SilentCopyMessage);
+        return 1;
+    }
     instance_.listen([this](const RaiseRequest& request) { window_.bringToFront(request.when()); });
-    return false;
+    return std::nullopt;
 }
 
 int DesktopProgram::run(const Components& form, const std::function<void()>& create) {
@@ -108,7 +118,10 @@ int DesktopProgram::run(const Components& form, const std::function<void()>& cre
     if (const QString folders = instance_.unusable(); !folders.isEmpty())
         QTimer::singleShot(0, &window_, [this, folders] { messages_.show(aloneMessage(folders)); });
     // The settings are saved also when the display goes.
-    DisplayLossGuard saveFirst([this] { window_.finish(); });
+    DisplayLossGuard saveFirst([this] {
+        EndSignals::ending();
+        window_.finish();
+    });
 
     const int status = toolkit_.app.exec();
     window_.finish();

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -25,6 +26,10 @@
 
 namespace plat::qt {
 
+inline constexpr const char* SilentCopyMessage =
+    "ほかに起動している Velmoracle が応答しません。止まっているか、固まっているようです。"
+    "そちらを終わらせてから、もう一度起動してください。";
+
 // The program on the desktop: Qt's application in the window's face and language, the window,
 // the one-copy check, the end of a session and every service the form is given, made in the
 // order a start needs them.
@@ -34,8 +39,9 @@ public:
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
 
-    // True when another copy runs: it was asked to come forward, and this one ends.
-    bool handedOver();
+    // What to end with when another copy runs: it was asked to come forward (0), or it holds
+    // the lock and does not answer (1, said on standard error and in the desktop's notices).
+    std::optional<int> anotherCopy();
     Platform& platform() { return platform_; }
 
     // The form's components, which get their peers for as long as the program runs.
@@ -74,7 +80,8 @@ private:
     SystemRandom random_;
     QtProcessRunner runner_;
     gio::GioApplications applications_;
-    DesktopBrowser browser_{applications_, runner_};
+    DesktopBrowser browser_{applications_, runner_, {},
+                            [this](const std::string& m) { postToUserInterface([this, m] { messages_.show(m); }); }};
     QtDesktopSettings desktopSettings_;
     DesktopWallpaper wallpaper_{desktopSettings_, runner_, postToUserInterface};
     Platform platform_;

@@ -1,5 +1,6 @@
 #include "platform/qt/EndSignals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -14,13 +15,26 @@ namespace {
 
 constexpr int Ends[] = {SIGTERM, SIGINT, SIGHUP};
 int pipeEnds[2] = {-1, -1};
+volatile std::sig_atomic_t endUnderWay = 0;
 
-// Only what is safe inside a signal handler: one byte into the pipe, never waiting.
-void onSignal(int) {
+// Only what is safe inside a signal handler: one byte into the pipe, never waiting; once the
+// end is under way, the signal's own default.
+void onSignal(int s) {
+    if (endUnderWay) {
+        ::signal(s, SIG_DFL);
+        ::raise(s);
+        return;
+    }
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &byte, 1);
     errno = saved;
+}
+
+void onOvertime(int) {
+    constexpr char said[] = "velmoracle: the end took too long and was cut short\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, said, sizeof said - 1);
+    ::_exit(1);
 }
 
 void handle(void (*handler)(int)) {
@@ -33,12 +47,29 @@ void handle(void (*handler)(int)) {
 
 }  // namespace
 
-EndSignals::EndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
+bool EndSignals::catchEarly() {
+    if (pipeEnds[0] >= 0) return true;
     // Without the pipe the signals keep their default: the process ends on the spot.
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    handle(onSignal);
+    return true;
+}
+
+void EndSignals::ending() {
+    endUnderWay = 1;
+    struct sigaction action {};
+    action.sa_handler = onOvertime;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(EndBoundSeconds);
+}
+
+EndSignals::EndSignals(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
+    if (!catchEarly()) return;
     notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::arrived);
-    handle(onSignal);
+    // What came before the loop runs.
+    QMetaObject::invokeMethod(this, &EndSignals::arrived, Qt::QueuedConnection);
 }
 
 EndSignals::~EndSignals() {
@@ -54,9 +85,9 @@ EndSignals::~EndSignals() {
 void EndSignals::arrived() {
     // However many signals came, one end.
     char bytes[16];
-    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-    }
-    if (onEnd_) onEnd_();
+    bool came = false;
+    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) came = true;
+    if (came && onEnd_) onEnd_();
 }
 
 }  // namespace plat::qt

@@ -1,6 +1,14 @@
 #include "platform/qt/QtMessageBox.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,15 +115,48 @@ void MessageDialog::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(4.5, 4.5, -4.5, -4.5), 6, 6);
 }
 
+bool notifyDesktop(const QString& summary, const QString& body, int boundMs) {
+    // On a thread of its own, left behind when the bus itself does not answer in time.
+    auto answered = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = answered->get_future();
+    try {
+        std::thread([answered, summary, body, boundMs] {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            bool taken = false;
+            if (bus.isConnected()) {
+                QDBusMessage notify = QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+                    QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+                notify << QStringLiteral("Velmoracle") << 0u << QStringLiteral("dialog-warning") << summary << body
+                       << QStringList() << QVariantMap() << 0;
+                taken = bus.call(notify, QDBus::Block, boundMs).type() == QDBusMessage::ReplyMessage;
+            }
+            answered->set_value(taken);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return answer.wait_for(std::chrono::milliseconds(boundMs)) == std::future_status::ready && answer.get();
+}
+
 void QtMessageBox::show(const std::string& utf8Message) {
-    // With the display gone, the message is all that can still be given.
-    if (displayLost()) {
+    // With the display gone or the end asked for, no one is waited for.
+    if (displayLost() || waitForNoOne_) {
         std::fprintf(stderr, "velmoracle: %s\n", utf8Message.c_str());
+        std::fflush(stderr);
+        notifyDesktop(QStringLiteral("Velmoracle"), QString::fromStdString(utf8Message), NoticeBoundMs);
         return;
     }
     QWidget* parent = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
     MessageDialog box(QString::fromStdString(utf8Message), parent);
+    open_ = &box;
     box.exec();
+    open_ = nullptr;
+}
+
+void QtMessageBox::endWithoutWaiting() {
+    waitForNoOne_ = true;
+    if (open_) open_->reject();
 }
 
 }  // namespace plat::qt

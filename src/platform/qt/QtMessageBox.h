@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
+
 #include <QDialog>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "platform/Services.h"
@@ -23,13 +26,27 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
+// The desktop's notification service (org.freedesktop.Notifications on the session bus): true
+// when it took the notice within boundMs. A bus or service that does not answer holds nothing
+// up past the bound.
+bool notifyDesktop(const QString& summary, const QString& body, int boundMs);
+
 class QtMessageBox : public MessageBox {
 public:
+    // How long a notice may wait for the desktop's notification service.
+    static constexpr int NoticeBoundMs = 800;
+
     void setParent(QWidget* parent) { parent_ = parent; }
+    // A message box waits for a click, until the end is asked for without one.
     void show(const std::string& utf8Message) override;
+    // From now on messages wait for no one: they go to standard error and to the desktop's
+    // notifications; a box that is open goes.
+    void endWithoutWaiting();
 
 private:
     QPointer<QWidget> parent_;
+    QPointer<QDialog> open_;
+    bool waitForNoOne_ = false;
 };
 
 }  // namespace plat::qt

@@ -41,6 +41,8 @@ void RaiseListener::acceptWaiting() {
             if (outOfDescriptors(errno)) pauseAccepting();
             return;
         }
+        // Only the user's own processes ask: anyone may connect to an abstract name.
+        if (!peerIsSameUser(fd.get())) continue;
         const int key = fd.get();
         auto* notifier = new QSocketNotifier(key, QSocketNotifier::Read, &notifiers_);
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, key] { readFrom(key); });

@@ -71,7 +71,7 @@ SingleInstance::SingleInstance() {
 }
 
 SingleInstance::~SingleInstance() {
-    if (!listener_) return;
+    if (!listener_ || abstract_) return;
     listener_.reset();
     ::unlinkat(folder_.get(), SocketName, 0);
 }
@@ -109,26 +109,63 @@ bool SingleInstance::takeRandomFolder(const QString& tmp) {
 }
 
 bool SingleInstance::handedOver(const std::function<RaiseRequest()>& request) {
-    if (!lock_) return false;
+    std::string line;
+    if (!lock_) return handedOverByName(line, request);
     // The kernel's lock on an open file: it goes with its process however that ends, so a lock
     // left by a crash is taken at once; and taking it writes nothing to the disk.
     QElapsedTimer waited;
     waited.start();
-    std::string line;
     while (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {
-            lock_ = Fd();  // a lock the folder cannot hold: this copy cannot know of another
-            return false;
+            lock_ = Fd();  // a lock the folder cannot hold
+            return handedOverByName(line, request);
         }
         if (line.empty()) line = requestLine(request());
-        if (sendWithin(socketPath(), line, AnswerMs)) return true;
-        // The holder is still starting: it listens once its window is on the way.
-        if (waited.elapsed() > StartingMs) return true;
+        if (sendWithin(socketPath(), line, AnswerMs) ||
+            sendAbstractWithin(abstractName(), line, AnswerMs) == SendResult::Sent)
+            return true;
+        // The holder is still starting: it listens once its window is on the way. One that
+        // holds the lock and never listens is alive all the same (the lock goes with its
+        // process): it is stopped or hung, and a second copy would fight it for the settings.
+        if (waited.elapsed() > StartingMs) return silent_ = true;
         QThread::msleep(20);
     }
     holder_ = true;
     return false;
+}
+
+// The name is taken by binding it, so that binding is the lock; it goes with the process. A
+// name another user took is not asked: this copy cannot know of another then.
+bool SingleInstance::handedOverByName(const std::string& line, const std::function<RaiseRequest()>& request) {
+    const std::string name = abstractName();
+    QElapsedTimer waited;
+    waited.start();
+    std::string asked = line;
+    for (;;) {
+        Fd listening = listenAbstract(name);
+        if (listening) {
+            abstract_ = true;
+            holder_ = true;
+            abstractListening_ = std::move(listening);
+            return false;
+        }
+        if (errno != EADDRINUSE) break;
+        if (asked.empty()) asked = requestLine(request());
+        const SendResult sent = sendAbstractWithin(name, asked, AnswerMs);
+        if (sent == SendResult::Sent) return abstract_ = true;
+        if (sent == SendResult::OtherUser) break;
+        if (waited.elapsed() > StartingMs) return abstract_ = silent_ = true;
+        QThread::msleep(20);
+    }
+    tried_ += QStringLiteral("、") + QString::fromStdString(name.substr(1)) + QStringLiteral("（抽象ソケット）");
+    return false;
+}
+
+std::string SingleInstance::abstractName() {
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    return std::string(1, '\0') + QStringLiteral("velmoracle-%1-%2").arg(getuid()).arg(display).toStdString();
 }
 
 // Through the folder's descriptor, so that a folder of any length has a short socket address.
@@ -140,8 +177,15 @@ std::string SingleInstance::socketPath() const {
 
 void SingleInstance::listen(RaiseListener::OnRaise onRaise) {
     if (!holder_) return;
-    // Holding the lock, whatever socket is there was left by a copy that ended.
+    if (abstractListening_) {
+        listener_ = std::make_unique<RaiseListener>(std::move(abstractListening_), std::move(onRaise));
+        return;
+    }
+    // Holding the lock, whatever socket is there was left by a copy that ended. A folder that
+    // holds the lock but takes no socket (its last inode went to the lock file) has the
+    // abstract name listen instead.
     Fd listening = listenAt(socketPath());
+    if (!listening) listening = listenAbstract(abstractName());
     if (listening) listener_ = std::make_unique<RaiseListener>(std::move(listening), std::move(onRaise));
 }
 

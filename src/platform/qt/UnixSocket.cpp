@@ -1,6 +1,7 @@
 #include "platform/qt/UnixSocket.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int SocketFlags = SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK;
+
+// The address's length: an abstract name ends where its bytes do.
+socklen_t abstractAddressOf(const std::string& name, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.size() < 2 || name[0] != '\0' || name.size() > sizeof address.sun_path) return 0;
+    std::memcpy(address.sun_path, name.data(), name.size());
+    return socklen_t(offsetof(sockaddr_un, sun_path) + name.size());
+}
 
 bool addressOf(const std::string& path, sockaddr_un& address) {
     address = {};
@@ -41,10 +51,10 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-bool connectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
+bool connectBy(int fd, const sockaddr_un& address, Clock::time_point deadline, socklen_t size = sizeof(sockaddr_un)) {
     const auto* raw = reinterpret_cast<const sockaddr*>(&address);
     for (;;) {
-        if (::connect(fd, raw, sizeof address) == 0) return true;
+        if (::connect(fd, raw, size) == 0) return true;
         if (errno == EINTR) continue;
         // A full backlog: the listener is alive but slow; it cannot be polled for, only retried.
         if (errno == EAGAIN && msLeft(deadline) > 0) {
@@ -53,8 +63,8 @@ bool connectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
         }
         if (errno != EINPROGRESS || !waitFor(fd, POLLOUT, deadline)) return false;
         int error = 0;
-        socklen_t size = sizeof error;
-        return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        socklen_t errorSize = sizeof error;
+        return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorSize) == 0 && error == 0;
     }
 }
 
@@ -125,6 +135,36 @@ bool sendWithin(const std::string& path, std::string_view bytes, int timeoutMs) 
     Fd fd(::socket(AF_UNIX, SocketFlags, 0));
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     return fd && connectBy(fd.get(), address, deadline) && writeAll(fd.get(), bytes, deadline);
+}
+
+Fd listenAbstract(const std::string& name) {
+    sockaddr_un address;
+    const socklen_t size = abstractAddressOf(name, address);
+    if (size == 0) {
+        errno = EINVAL;
+        return {};
+    }
+    Fd fd(::socket(AF_UNIX, SocketFlags, 0));
+    if (!fd || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+        ::listen(fd.get(), SOMAXCONN) != 0)
+        return {};
+    return fd;
+}
+
+SendResult sendAbstractWithin(const std::string& name, std::string_view bytes, int timeoutMs) {
+    sockaddr_un address;
+    const socklen_t size = abstractAddressOf(name, address);
+    Fd fd(::socket(AF_UNIX, SocketFlags, 0));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (size == 0 || !fd || !connectBy(fd.get(), address, deadline, size)) return SendResult::Failed;
+    if (!peerIsSameUser(fd.get())) return SendResult::OtherUser;
+    return writeAll(fd.get(), bytes, deadline) ? SendResult::Sent : SendResult::Failed;
+}
+
+bool peerIsSameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 }  // namespace plat::qt

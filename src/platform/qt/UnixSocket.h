@@ -34,4 +34,15 @@ Fd acceptNext(int listening);
 // listener does not take the connection or the bytes in time, or the connection breaks.
 bool sendWithin(const std::string& path, std::string_view bytes, int timeoutMs);
 
+// The same over Linux's abstract socket names: `name` starts with '\0', has no file and so
+// needs no folder; anyone may bind a name, which is why the peer's user is checked.
+// Listening: invalid with errno EADDRINUSE when the name is bound already.
+Fd listenAbstract(const std::string& name);
+enum class SendResult { Sent, Failed, OtherUser };
+// Sends only to a listener of this same user.
+SendResult sendAbstractWithin(const std::string& name, std::string_view bytes, int timeoutMs);
+
+// Whether the process at the other end of a connected socket is this same user's.
+bool peerIsSameUser(int fd);
+
 }  // namespace plat::qt

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "fixtures/FakeApplications.h"
@@ -88,4 +89,52 @@ TEST(DesktopBrowser, ADesktopThatDoesNotAnswerHoldsUpOnlyItsWorker) {
     apps.release.set_value();
     while (apps.launches < 2) std::this_thread::yield();
     EXPECT_EQ(apps.launched, (std::vector<Launch>{{"web", "https://example.org/a"}, {"web", "https://example.org/b"}}));
+}
+
+// A lookup that never answers (GIO opening a FIFO as mimeapps.list) costs each page the bound:
+// the page goes to xdg-open, a later page asks again, a few times at most; when xdg-open cannot
+// start either, one report per page.
+TEST(DesktopBrowser, ALookupPastItsBoundSendsThePageToTheDefaultActionAndALaterPageAsksAgain) {
+    struct Stuck : FakeApplications {
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        std::atomic<int> asking = 0, answered = 0;
+        std::mutex one;
+        App defaultFor(const std::string& type) override {
+            ++asking;
+            gate.wait();
+            const std::lock_guard lock(one);
+            App app = FakeApplications::defaultFor(type);
+            ++answered;
+            return app;
+        }
+    } apps;
+    apps.defaults[https] = "web";
+    FakeRunner runner;
+    std::vector<std::string> reports;
+    const auto bound = std::chrono::milliseconds(50);
+    plat::DesktopBrowser browser(apps, runner, runNow, [&](const std::string& m) { reports.push_back(m); }, bound);
+    const auto before = std::chrono::steady_clock::now();
+    browser.open("https://example.org/a");
+    EXPECT_GE(std::chrono::steady_clock::now() - before, bound);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_EQ(runner.started, (std::vector<Args>{{"xdg-open", "https://example.org/a"}}));
+    for (int page = 0; page < 5; ++page) browser.open("https://example.org/b");
+    EXPECT_EQ(apps.asking, plat::DesktopBrowser::MostLookupsWaiting);
+    EXPECT_TRUE(reports.empty());
+
+    runner.failing.insert({"xdg-open", "https://example.org/c"});
+    browser.open("https://example.org/c");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("https://example.org/c"), std::string::npos);
+
+    // Once a lookup answers, its browser takes the pages.
+    apps.release.set_value();
+    for (int page = 0; page < 20 && apps.launched.empty(); ++page) browser.open("https://example.org/d");
+    ASSERT_FALSE(apps.launched.empty());
+    EXPECT_EQ(apps.launched.back(), (Launch{"web", "https://example.org/d"}));
+    // The lookups left to themselves end before the desktop they ask goes.
+    const auto bound_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (apps.answered < apps.asking && std::chrono::steady_clock::now() < bound_) std::this_thread::yield();
+    EXPECT_EQ(apps.answered, apps.asking);
 }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "Settle.h"
@@ -316,15 +319,155 @@ TEST_F(FolderChoiceTest, ATemporaryFolderTakenByAnotherUserIsPassedOverForOneOfO
     EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "the link was followed";
 }
 
-TEST_F(FolderChoiceTest, WithNoFolderToBeHadTheCopySaysSoAndRunsAlone) {
-    qunsetenv("XDG_RUNTIME_DIR");
-    // No name in it fits in a path.
-    const std::string deep = DeepFolder(tmp.path().toStdString(), 4090);
-    qputenv("TMPDIR", QByteArray::fromStdString(deep));
+// A display of the test's own, so that the abstract name is not one another run of the tests
+// or a copy of the program uses.
+class AbstractNameTest : public FolderChoiceTest {
+protected:
+    QByteArray savedDisplay = qgetenv("DISPLAY");
+    void SetUp() override {
+        FolderChoiceTest::SetUp();
+        qputenv("DISPLAY", QByteArray::fromStdString(":test-" + std::to_string(getpid())));
+        qunsetenv("XDG_RUNTIME_DIR");
+        // No name in it fits in a path.
+        qputenv("TMPDIR", QByteArray::fromStdString(DeepFolder(tmp.path().toStdString(), 4090)));
+    }
+    void TearDown() override {
+        qputenv("DISPLAY", savedDisplay);
+        FolderChoiceTest::TearDown();
+    }
+    std::string name() { return std::string(1, '\0') + "velmoracle-" + std::to_string(getuid()) + "-" + qgetenv("DISPLAY").toStdString(); }
+
+    // A process of another user that holds the name, or connects to it and asks; ended with the test.
+    pid_t AsNobody(const std::function<void()>& act) {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+            act();
+            [[maybe_unused]] const ssize_t n = write(ready[1], "x", 1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char byte;
+        EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the other user's process could not do its part";
+        close(ready[0]);
+        children.push_back(child);
+        return child;
+    }
+    // A child holds copies of the parent's descriptors, the listening socket too.
+    void EndChildren() {
+        for (const pid_t child : children) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        children.clear();
+    }
+    ~AbstractNameTest() override { EndChildren(); }
+    std::vector<pid_t> children;
+};
+
+TEST_F(AbstractNameTest, WithNoFolderToBeHadAnAbstractNameOfTheUserAndDisplayKeepsOneCopy) {
+    StartFirst();
+    EXPECT_EQ(first->unusable(), QString());
+    plat::qt::SingleInstance second;
+    EXPECT_TRUE(second.handedOver());
+    EXPECT_TRUE(Settle([&] { return raises == 1; }));
+    {
+        SCOPED_TRACE("another display has a copy of its own");
+        qputenv("DISPLAY", ":other-" + QByteArray::number(getpid()));
+        plat::qt::SingleInstance elsewhere;
+        EXPECT_FALSE(elsewhere.handedOver());
+    }
+}
+
+TEST_F(AbstractNameTest, AnotherUsersRequestIsNotTakenAndAnotherUsersNameIsNotAsked) {
+    StartFirst();
+    const std::string line = plat::requestLine({});
+    const std::string abstract = name();
+    AsNobody([&] {
+        // A plain client, which does not care whose the listener is.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, abstract.data(), abstract.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + abstract.size())) != 0 ||
+            send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+            _exit(2);
+    });
+    RunRounds(20);
+    EXPECT_EQ(raises, 0) << "another user raised the window";
+    first.reset();
+    EndChildren();
+
+    // A name taken by another user: nothing is sent there, and the copy says it cannot know.
+    AsNobody([&] {
+        static plat::qt::Fd held = plat::qt::listenAbstract(abstract);
+        if (!held) _exit(2);
+    });
     plat::qt::SingleInstance alone;
     EXPECT_FALSE(alone.handedOver());
-    EXPECT_TRUE(alone.unusable().endsWith(QStringLiteral("/velmoracle-%1").arg(getuid())))
-        << alone.unusable().toStdString();
+    EXPECT_TRUE(alone.unusable().contains(QStringLiteral("/velmoracle-%1").arg(getuid()))) << alone.unusable().toStdString();
+}
+
+// A group or anyone else could plant a socket or take the lock in a folder they may write: only
+// a folder of the user's own that no one else may enter holds them.
+TEST_F(FolderChoiceTest, ARuntimeFolderOthersMayEnterIsPassedOver) {
+    for (const mode_t mode : {0775, 0777, 0770, 0750, 0705, 0701, 0710, 0702, 0720}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        QTemporaryDir open;
+        ASSERT_EQ(chmod(open.path().toLocal8Bit().constData(), mode), 0);
+        qputenv("XDG_RUNTIME_DIR", open.path().toLocal8Bit());
+        ExpectOneCopy();
+        first.reset();
+        EXPECT_TRUE(QDir(open.path()).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(tmpPath(ownName() + "/velmoracle.lock"))));
+    }
+    QTemporaryDir own;
+    chmod(own.path().toLocal8Bit().constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", own.path().toLocal8Bit());
+    ExpectOneCopy();
+    EXPECT_TRUE(QFileInfo::exists(own.path() + QStringLiteral("/velmoracle.lock")));
+}
+
+// A folder whose last inode went to the lock file takes no socket (here a folder holds the
+// socket's name): the holder listens on the abstract name, and a later start finds it there
+// rather than taking it for hung.
+TEST_F(SingleInstanceTest, AFolderThatHoldsTheLockButNoSocketHasTheAbstractNameListen) {
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":socketless-" + QByteArray::number(getpid()));
+    ASSERT_EQ(mkdir(socketPath.c_str(), 0700), 0);
+    StartFirst();
+    {
+        plat::qt::SingleInstance second;
+        EXPECT_TRUE(second.handedOver());
+        EXPECT_FALSE(second.holderSilent());
+    }
+    EXPECT_TRUE(Settle([&] { return raises == 1; }));
+    first.reset();
+    qputenv("DISPLAY", savedDisplay);
+}
+
+// A copy that holds the lock is alive, even when it never listens (stopped before it did, or
+// hung): a later start does not run beside it, and knows that it did not hand over.
+TEST_F(SingleInstanceTest, AHolderThatNeverListensIsNotJoinedByASecondCopy) {
+    plat::qt::SingleInstance holder;
+    ASSERT_FALSE(holder.handedOver());
+    plat::qt::SingleInstance second;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(second.handedOver());
+    EXPECT_TRUE(second.holderSilent());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "the holder got no time to start";
+    {
+        SCOPED_TRACE("once it listens, it is asked");
+        int raised = 0;
+        holder.listen([&](const plat::RaiseRequest&) { ++raised; });
+        plat::qt::SingleInstance third;
+        EXPECT_TRUE(third.handedOver());
+        EXPECT_FALSE(third.holderSilent());
+        EXPECT_TRUE(Settle([&] { return raised == 1; }));
+    }
 }
 
 }  // namespace

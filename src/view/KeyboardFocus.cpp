@@ -122,13 +122,14 @@ void TQuorixFM::DrawKeyFocus() {
     if (!KeyFocus.Control()) {
         if (Memo1.visible())
             KeyFocus.Draw(p_.window, {Memo1.left(), Memo1.top(), Memo1.width(), Memo1.height()},
-                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle());
+                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle(), BackBuffer);
         return;
     }
     const std::vector<plat::DrawnControl> controls = DescribeControls();
     const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (!focused) return;
-    KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle());
+    KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle(),
+                  BackBuffer);
 }
 
 void TQuorixFM::HideKeyFocus() {

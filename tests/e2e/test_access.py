@@ -176,16 +176,20 @@ class KeyboardHands:
         self.desktop.run(["xdotool", "key", "--delay", "120", *keys])
 
     def marked(self, wid, rect):
-        """Whether the keyboard's mark stands beside the rectangle of the window: a light ring
-        edged dark beside its left side."""
+        """Whether the keyboard's mark stands on both sides of the rectangle of the window: a
+        light ring and a dark one within 6 pixels of each side, outside or (at the window's
+        edge) inside; the mark of a neighbour stands on one side only."""
         import xgrab
         x, y, w, h = rect
         grabber = xgrab.Grabber(self.desktop.display)
         try:
-            light, dark = grabber.grab(wid, x - 2, y + h // 2, 1, 1), grabber.grab(wid, x - 4, y + h // 2, 1, 1)
+            sides = []
+            for left in (x - 6, x + w - 6):
+                left = max(0, min(left, 737 - 12))
+                sides.append({tuple(p) for p in grabber.grab(wid, left, y + h // 2, 12, 1)[0]})
         finally:
             grabber.close()
-        return tuple(light[0, 0]) == WHITE and tuple(dark[0, 0]) == BLACK
+        return all(WHITE in side and BLACK in side for side in sides)
 
     def tab_to(self, wid, rect):
         for _ in range(20):

@@ -403,7 +403,8 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void QtWindow::releaseKey(const QKeyEvent& e) {
-    if (e.isAutoRepeat()) return;
+    // Space is the one key a release acts on; a second tap of any other key stays a press.
+    if (e.isAutoRepeat() || virtualKey(e.key(), e.modifiers()) != VK_SPACE) return;
     if (release_.isActive()) {
         release_.stop();
         link_.run([this] { if (onNavigationKeyUp) onNavigationKeyUp(released_); });

@@ -270,6 +270,22 @@ TEST_F(Accessibility, AHeldKeyPressesOnceAndIsLetGoOnce) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(Accessibility, TwoQuickTapsOfAnyOtherKeyAreTwoPresses) {
+    for (const auto& [key, vk] : {std::pair{Qt::Key_Tab, plat::VK_TAB}, std::pair{Qt::Key_Return, plat::VK_RETURN}}) {
+        SCOPED_TRACE(vk);
+        int presses = 0;
+        window->onNavigationKey = [&presses, vk = vk](int k, plat::ShiftState) { presses += k == vk; return true; };
+        window->setFocus();
+        QApplication::processEvents();
+        for (int tap = 0; tap < 2; ++tap)
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, key, Qt::NoModifier);
+                QApplication::sendEvent(window.get(), &e);
+            }
+        EXPECT_EQ(presses, 2);
+    }
+}
+
 TEST_F(Accessibility, TheMenuSaysItsItemsAsCaptionedWithTheirMnemonicsAndStates) {
     plat::PopupMenu popup;
     plat::MenuItem mute{"MuteOnChange"}, center{"PopCenter"};

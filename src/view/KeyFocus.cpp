@@ -137,19 +137,15 @@ double TKeyFocus::Weakest(const std::vector<Run>& runs, const plat::Rect& outlin
 void TKeyFocus::Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape,
                      const plat::Rect& window, const std::vector<plat::Rect>& outlineOfWindow,
                      const plat::Bitmap& picture) {
-    if (runs_.empty() || runsFor_ != outline || shapeFor_ != shape || windowFor_ != window) {
-        double best = -1;
-        for (const Layout layout : {Edged, LightOutside, DarkOutside}) {
-            std::vector<Run> runs = Runs(outline, shape, window, outlineOfWindow, layout);
-            const double weakest = Weakest(runs, outline, picture);
-            if (weakest > best) {
-                best = weakest;
-                runs_ = std::move(runs);
-            }
+    // Chosen at every drawing: the picture under the same place changes (a card, a gallery page).
+    double best = -1;
+    for (const Layout layout : {Edged, LightOutside, DarkOutside}) {
+        std::vector<Run> runs = Runs(outline, shape, window, outlineOfWindow, layout);
+        const double weakest = Weakest(runs, outline, picture);
+        if (weakest > best) {
+            best = weakest;
+            runs_ = std::move(runs);
         }
-        runsFor_ = outline;
-        shapeFor_ = shape;
-        windowFor_ = window;
     }
     if (dark_.width() == 0) {
         dark_ = plat::Bitmap(MarkSpan, 1);

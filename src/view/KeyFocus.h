@@ -64,7 +64,5 @@ private:
     bool shown_ = false;
     bool marked_ = false;
     std::vector<Run> runs_;
-    plat::Rect runsFor_{}, windowFor_{};
-    plat::DrawnControl::Shape shapeFor_ = plat::DrawnControl::Box;
     plat::Bitmap dark_, light_;
 };

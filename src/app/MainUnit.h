@@ -321,7 +321,6 @@ private:
     // The menu's items in their places, with their handlers (app/PopupMenu.cpp).
     void BuildPopupMenu();
     // Settings file helpers (app/Settings.cpp).
-    std::string SettingsPath() const;
     void ApplyResume(int left, int top);
 
     // Gallery presses and keys (cards/Gallery.cpp).

@@ -19,7 +19,6 @@ void Write(plat::IniFile& ini, std::string_view key, const std::string& value) {
 
 }  // namespace
 
-std::string TQuorixFM::SettingsPath() const { return Locations.settingsFolder + IniFileName; }
 
 void TQuorixFM::LoadSettings() {
     const bool smallScreen = p_.screen.height() < SmallScreenHeight;

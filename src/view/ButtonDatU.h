@@ -44,6 +44,8 @@ private:
 void InitButtonTable(TButtonTable& table);
 // The name a screen reader gives a row, in UTF-8.
 const char* ButtonName(int index);
+// What a screen reader says for a card not met yet, whose title shows as "？？？", in UTF-8.
+constexpr const char* UnmetCardName = "まだ出会っていないカード";
 
 struct SparkRecord {
     double Angle;

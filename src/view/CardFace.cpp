@@ -9,9 +9,8 @@ const std::string& UnseenTitle() {
     static const std::string text = plat::utf8ToSjis("？？？");
     return text;
 }
-// What a screen reader says for the title's "？？？", which it would say as nothing.
 const std::string& UnseenTitleSaid() {
-    static const std::string text = plat::utf8ToSjis("まだ出会っていないカード");
+    static const std::string text = plat::utf8ToSjis(UnmetCardName);
     return text;
 }
 const std::string& UnseenReading() {

@@ -18,7 +18,6 @@ constexpr int ButtonOrder[] = {IndexPrevButton, IndexNextButton, MinimizeButton,
 constexpr const char* MascotName = "マスコット";
 constexpr const char* GaugeName = "ハートゲージ";
 constexpr const char* StarName = "星";
-constexpr const char* UnmetCard = "まだ出会っていないカード";
 
 // What each control is, whatever its place in the list.
 constexpr int ButtonId = 10;  // + the button's index
@@ -93,7 +92,7 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
             const int card = GalleryCells * LoadedIndexPage + cell;
             if (card > CardCount) break;
             const bool uncovered = card < 1 || History.seen(card);
-            const std::string& title = uncovered ? CardLine(card, TitleLine) : Sjis(UnmetCard);
+            const std::string& title = uncovered ? CardLine(card, TitleLine) : Sjis(UnmetCardName);
             const std::string name = title.empty() ? CardNumberSaid(card) : CardNumberSaid(card) + " " + title;
             controls.push_back(Made(DrawnControl::Button, CellId + card, name,
                                     {CellLeft(cell), CellTop(cell), CellW, CellH}, pressable));

@@ -2,9 +2,6 @@
 #include "support/Finally.h"
 #include "wallpaper/WallPicture.h"
 
-namespace {
-}  // namespace
-
 // The frame picture and the cursor are put back also when the file cannot be written; the
 // error then goes on to the message box.
 void TQuorixFM::WallMakeClickClick() {

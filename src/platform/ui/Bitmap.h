@@ -36,7 +36,8 @@ public:
     static double deviceScale();
     static void setDeviceScale(double scale);
 
-    // New size, at the bitmap's scale (deviceScale() for an empty one); every pixel becomes black.
+    // New size, at the bitmap's scale (1 unless it was made or re-counted at another); every
+    // pixel becomes black.
     void setSize(int width, int height);
     // The device pixels as they are, now counted as `scale` to a unit: the size becomes the
     // device size divided by it.

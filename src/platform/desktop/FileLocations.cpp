@@ -69,8 +69,16 @@ void openFolders(FileLocations& locations, const std::string& settingsName, cons
 }
 
 namespace {
+// The folder taken at start, unless it has been removed since (a user who cleared
+// ~/.config/velmoracle while the program ran): then it is made again where it was.
+bool removed(const FileFolder& folder) {
+    int owned = -1;
+    struct stat st {};
+    return ::fstat(folder.use(owned), &st) == 0 && st.st_nlink == 0;
+}
+
 FileFolder forWriting(const FileFolder& opened, const std::string& path) {
-    if (opened.opened() && opened.path() == path) return opened;
+    if (opened.opened() && opened.path() == path && !removed(opened)) return opened;
     ensureFolder(path);
     return FileFolder(path);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/desktop/FileLocations.h"
+#include "platform/formats/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -99,4 +100,16 @@ TEST_F(FileLocationsTest, EnsureFolderFailsWhenAFileIsInTheWay) {
     put("home/.config");
     EXPECT_FALSE(plat::ensureFolder(at("home/.config/velmoracle/")));
     EXPECT_FALSE(plat::ensureFolder(""));
+}
+
+TEST_F(FileLocationsTest, AFolderRemovedWhileTheProgramRunsIsMadeAgainForTheSave) {
+    const auto env = environmentOf({{"HOME", at("home")}});
+    plat::FileLocations where = plat::locate(installedProgram(), env);
+    plat::openFolders(where, "Quorix.ini", "Wall2006.bmp");
+    fs::remove_all(where.settingsFolder);
+    const std::vector<std::uint8_t> bytes{'[', 'x', ']'};
+    plat::replaceWholeFile(where.settingsForWriting(), "Quorix.ini", bytes);
+    std::vector<std::uint8_t> back;
+    EXPECT_FALSE(plat::readWholeFile(where.settingsFolder + "Quorix.ini", back, 100));
+    EXPECT_EQ(back, bytes);
 }

@@ -106,7 +106,7 @@ void TQuorixFM::ShowCardInfo(int number) {
     }
     // The window's description says the card shown, from the start.
     const std::string& title = LabelTittle.accessibleName().empty() ? LabelTittle.caption() : LabelTittle.accessibleName();
-    p_.window.describe(LabelNo.accessibleName() + " " + title);
+    p_.window.describe(title.empty() ? LabelNo.accessibleName() : LabelNo.accessibleName() + " " + title);
 }
 
 void TQuorixFM::ShowCardLabels(bool visible) {

@@ -94,7 +94,8 @@ std::vector<DrawnControl> TQuorixFM::DescribeControls() const {
             if (card > CardCount) break;
             const bool uncovered = card < 1 || History.seen(card);
             const std::string& title = uncovered ? CardLine(card, TitleLine) : Sjis(UnmetCard);
-            controls.push_back(Made(DrawnControl::Button, CellId + card, CardNumberSaid(card) + " " + title,
+            const std::string name = title.empty() ? CardNumberSaid(card) : CardNumberSaid(card) + " " + title;
+            controls.push_back(Made(DrawnControl::Button, CellId + card, name,
                                     {CellLeft(cell), CellTop(cell), CellW, CellH}, pressable));
         }
     }

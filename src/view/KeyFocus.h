@@ -7,15 +7,18 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
 
-// Where the keyboard is among the memo and the drawn controls, and its mark: a light ring edged
-// dark on both sides, so that one of the two tones stands out on any picture (light rims on dark
-// purple, pale card faces). It follows the control's outline just outside it and stays inside
-// the window's outline. It is drawn onto the window alone, from the first Tab to the next mouse
-// press.
+// Where the keyboard is among the memo and the drawn controls, and its mark: a light and a dark
+// ring, so that one of the two tones stands out on any picture (light rims on dark purple, pale
+// card faces). Of three ways to lay them (light edged dark on both sides, light outside, dark
+// outside) it takes the one that stands out best on what it covers. It follows the control's
+// outline just outside it and stays inside the window's outline. It is drawn onto the window
+// alone, from the first Tab to the next mouse press.
 class TKeyFocus {
 public:
-    static constexpr int EdgeWidth = 1, RingWidth = 2;  // a dark edge, the light ring
+    static constexpr int EdgeWidth = 2, RingWidth = 2;  // a dark edge, the light ring
     static constexpr int MarkWidth = 2 * EdgeWidth + RingWidth;
+    // How the rings lie, from the outside in: dark 2, light 2, dark 2; light 3, dark 3; dark 3, light 3.
+    enum Layout { Edged, LightOutside, DarkOutside };
     static constexpr plat::Color Dark = 0x000000, Light = 0xFFFFFF;
 
     // A run of the mark's pixels on one row, in one of its two colours.
@@ -40,17 +43,21 @@ public:
         return std::exchange(control_, std::nullopt).has_value();
     }
 
-    // Draws the mark around that outline onto the window, whose client area is window and whose
-    // own outline is the union of outlineOfWindow (empty: the whole client area).
+    // Draws the mark around that outline onto the window, whose client area is window, whose own
+    // outline is the union of outlineOfWindow (empty: the whole client area) and whose picture
+    // under the mark is picture's.
     void Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
-              const std::vector<plat::Rect>& outlineOfWindow);
+              const std::vector<plat::Rect>& outlineOfWindow, const plat::Bitmap& picture);
     // Where the mark was drawn, now forgotten: the window is to show its picture there again.
     std::vector<Run> TakeMarked() { return marked_ ? std::exchange(marked_, false), runs_ : std::vector<Run>(); }
 
     // The mark's pixels around the outline: where they would leave the window or its outline,
     // they come inside the control's outline instead, so that the mark is whole.
     static std::vector<Run> Runs(const plat::Rect& outline, plat::DrawnControl::Shape shape, const plat::Rect& window,
-                                 const std::vector<plat::Rect>& outlineOfWindow = {});
+                                 const std::vector<plat::Rect>& outlineOfWindow = {}, Layout layout = Edged);
+    // The weakest contrast of the mark round the outline against the picture it covers: in
+    // 5-degree sectors, each by the better of its two tones (their pixels' median).
+    static double Weakest(const std::vector<Run>& runs, const plat::Rect& outline, const plat::Bitmap& picture);
 
 private:
     std::optional<int> control_;

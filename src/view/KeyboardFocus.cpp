@@ -30,10 +30,13 @@ bool TQuorixFM::FormNavigationKey(int key, plat::ShiftState shift) {
         const plat::DrawnControl& c = controls[*focused];
         if (c.available && c.rect == plat::Rect{ButtonTable[CreatorButton].X, ButtonTable[CreatorButton].Y,
                                                 ButtonTable[CreatorButton].Width, ButtonTable[CreatorButton].Height}) {
-            // Held until the key is let go, as with the mouse; the words are said once.
+            // Held until the key is let go, as with the mouse; the words are said once, however
+            // often the held key repeats.
             const int x = c.rect.x + c.rect.w / 2, y = c.rect.y + c.rect.h / 2;
+            const bool idle = AnimStep == StepIdle;
             FormMouseDown(nullptr, plat::MouseButton::Left, 0, x, y);
-            if (AnimStep == StepCreatorHeld) p_.window.announce(LabelCreator.caption() + "\n" + LabelKaisetu.caption());
+            if (idle && AnimStep == StepCreatorHeld)
+                p_.window.announce(LabelCreator.caption() + "\n" + LabelKaisetu.caption());
             DrawKeyFocus();
         } else {
             PressControl(*focused);
@@ -119,13 +122,14 @@ void TQuorixFM::DrawKeyFocus() {
     if (!KeyFocus.Control()) {
         if (Memo1.visible())
             KeyFocus.Draw(p_.window, {Memo1.left(), Memo1.top(), Memo1.width(), Memo1.height()},
-                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle());
+                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle(), BackBuffer);
         return;
     }
     const std::vector<plat::DrawnControl> controls = DescribeControls();
     const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (!focused) return;
-    KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle());
+    KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle(),
+                  BackBuffer);
 }
 
 void TQuorixFM::HideKeyFocus() {

@@ -133,17 +133,23 @@ def press(env, name, app="Velmoracle"):
                           timeout=30).returncode == 0
 
 
+def _started(args, env, word, what, bound=30):
+    """A helper process of this file, once it has said word: it is on the bus and listening."""
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    said = select.select([proc.stdout], [], [], bound)[0] and proc.stdout.readline().strip()
+    if said != word:
+        proc.kill()
+        proc.wait()
+        raise RuntimeError("%s did not start within %d s: %r" % (what, bound, said))
+    return proc
+
+
 class Watcher:
     """What takes the focus in the application, as the watcher process reports it."""
 
     def __init__(self, env, seconds=30, press_name=None, app="Velmoracle"):
         args = ["/usr/bin/python3", __file__, app, "watch", str(seconds)] + ([press_name] if press_name else [])
-        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        started = select.select([self.proc.stdout], [], [], 30)[0] and self.proc.stdout.readline().strip()
-        if started != "watching":
-            self.proc.kill()
-            self.proc.wait()
-            raise RuntimeError("the focus watcher did not start within 30 s: %r" % (started,))
+        self.proc = _started(args, env, "watching", "the focus watcher")
 
     def focused(self, stop=False):
         """Every object that took the focus until the watcher ended, or was stopped now."""
@@ -164,9 +170,7 @@ class Listener:
     def __init__(self, env, kinds, seconds=60, app="Velmoracle"):
         import threading
         args = ["/usr/bin/python3", __file__, app, "events", str(seconds), *kinds]
-        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if self.proc.stdout.readline().strip() != "listening":
-            raise RuntimeError("the event listener did not start")
+        self.proc = _started(args, env, "listening", "the event listener")
         self.heard = []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()

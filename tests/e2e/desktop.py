@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-TOOLS = ("Xvfb", "openbox", "mutter", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
+TOOLS = ("Xvfb", "openbox", "mutter", "xfwm4", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
          "pulseaudio", "pactl", "parec",
          "xsetroot", "import", "setpriv", "xclip")
 CONVERT = "/usr/bin/convert"
@@ -146,11 +146,13 @@ def end_group(pgid, timeout=5):
 
 
 class Desktop:
-    """Xvfb on the first free display number, managed by a window manager: openbox, or
-    GNOME's mutter (its X11 mode, on a session bus of its own). VELMORACLE_WM chooses when the
-    caller does not."""
+    """Xvfb on the first free display number, managed by a window manager: openbox, GNOME's
+    mutter (its X11 mode, on a session bus of its own) or Xfce's xfwm4 with its compositor (on a
+    bus of its own too). VELMORACLE_WM chooses when the caller does not."""
 
-    WINDOW_MANAGERS = ("openbox", "mutter")
+    WINDOW_MANAGERS = ("openbox", "mutter", "xfwm4")
+    # The window managers that composite: the window is see-through under them, shaped elsewhere.
+    COMPOSITING = ("mutter", "xfwm4")
 
     def __init__(self, width=1024, height=768, wm=None):
         self.size = (width, height)
@@ -163,6 +165,8 @@ class Desktop:
     def wm_command(self):
         if self.wm_name == "mutter":
             return ["dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"]
+        if self.wm_name == "xfwm4":
+            return ["dbus-run-session", "--", "xfwm4", "--compositor=on", "--sm-client-disable"]
         return ["openbox"]
 
     def start(self, xvfb_args=()):
@@ -175,7 +179,7 @@ class Desktop:
             self.stop()
             raise RuntimeError("X server does not answer")
         # A window manager has been seen to end at once on a busy machine, now and then: start
-        # it again.
+        # it again. (The server keeps running through every client's goodbye: -noreset.)
         log = tempfile.TemporaryFile()
         env = self.env()
         # mutter must not look for the tests' own session bus or an accessibility bus.
@@ -194,7 +198,8 @@ class Desktop:
         said = log.read().decode(errors="replace")
         log.close()
         self.stop()
-        raise RuntimeError("%s did not start: %s" % (self.wm_name, said))
+        raise RuntimeError("%s did not start on %s (Xvfb %s): %s" % (
+            self.wm_name, self.display, "running" if self.xvfb.poll() is None else "ended", said))
 
     def start_xvfb(self, xvfb_args):
         """Xvfb and its display number: the first free one from VELMORACLE_DISPLAY_BASE up, or
@@ -203,7 +208,9 @@ class Desktop:
         for display in [None] if base is None else [":%d" % n for n in range(int(base), int(base) + 100)]:
             read_fd, write_fd = os.pipe()
             xvfb = subprocess.Popen(
-                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp",
+                # Without -noreset the server resets when its last client leaves (xdpyinfo, xprop
+                # before the window manager is there) and turns away whoever connects meanwhile.
+                ["Xvfb", *([display] if display else []), "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset",
                  "-screen", "0", "%dx%dx24" % self.size, *xvfb_args],
                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_fd)
@@ -329,7 +336,8 @@ class Session:
         shutil.copy2(program, self.program)
         self.procs = []
         self.pulse = None
-        self.bus = None  # the session bus with the accessibility bus, when started
+        self.bus = None  # the session bus, when started
+        self.accessible = False  # whether the accessibility bus is on it
         self.services = []
         if pulse:
             self.start_pulse()
@@ -341,7 +349,7 @@ class Session:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), TMPDIR=self.tmp,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "bus" if self.bus else "no-bus"))
-        if self.bus:
+        if self.accessible:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.pop("PULSE_SERVER", None)
         return env
@@ -357,20 +365,26 @@ class Session:
                                                capture_output=True).returncode == 0, 15, 0.1):
             raise RuntimeError("PulseAudio did not start")
 
-    def start_accessibility(self):
-        """A session bus of the session's own with the accessibility bus on it: the program
-        started afterwards shows its accessible tree there."""
+    def start_bus(self):
+        """A session bus of the session's own. The services it starts (dconf's writer) get the
+        session's environment, so they keep their files in the session's home."""
         address = os.path.join(self.root, "bus")
-        log = open(self.path("bus.log"), "wb")
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + address],
-                                  stdout=log, stderr=log)
+        with open(self.path("bus.log"), "ab") as log:
+            daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--address=unix:path=" + address],
+                                      env=self.env(), stdout=log, stderr=log)
         self.services.append(daemon)
         if not wait_for(lambda: os.path.exists(address), 10):
             raise RuntimeError("the session bus did not start")
         self.bus = daemon
-        self.services.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                              env=self.env(), stdout=log, stderr=log))
-        log.close()
+
+    def start_accessibility(self):
+        """A session bus of the session's own with the accessibility bus on it: the program
+        started afterwards shows its accessible tree there."""
+        self.start_bus()
+        self.accessible = True
+        with open(self.path("bus.log"), "ab") as log:
+            self.services.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                                  env=self.env(), stdout=log, stderr=log))
 
     def start(self, prefix=(), env=None):
         """The program, run through prefix (for instance a change of user) if given."""
@@ -430,6 +444,9 @@ class Session:
 
 
 PROGRAM = os.environ.get("VELMORACLE_PROGRAM", "")
+# A window another program keeps (tests/e2e/typist).
+TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
+    os.path.dirname(os.path.abspath(PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RESOURCES = os.path.join(SOURCE_DIR, "resources")
 # Where the first screenshot is kept for a person to look at.

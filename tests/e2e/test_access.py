@@ -29,7 +29,8 @@ AT_START = [
 ]
 
 
-class AccessibleTreeTest(DesktopTest):
+class Heard:
+    """The program started on a bus of accessibility, with what a screen reader hears of it."""
 
     def start(self):
         session = self.new_session()
@@ -45,6 +46,9 @@ class AccessibleTreeTest(DesktopTest):
     def named(self, env, name):
         objects = accessible.tree(env) or []
         return next((o for o in objects if o["name"] == name), None)
+
+
+class AccessibleTreeTest(Heard, DesktopTest):
 
     def cards_said(self, number):
         """The announcements of the card, as heard."""
@@ -165,23 +169,27 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
 
-class KeyboardTest(DesktopTest):
-    """The program played with the keyboard alone, through the window's real focus."""
+class KeyboardHands:
+    """A keyboard user's hands and eyes on the program's window."""
 
     def key(self, *keys):
         self.desktop.run(["xdotool", "key", "--delay", "120", *keys])
 
     def marked(self, wid, rect):
-        """Whether the keyboard's mark stands beside the rectangle of the window: a light ring
-        edged dark beside its left side."""
+        """Whether the keyboard's mark stands on both sides of the rectangle of the window: a
+        light ring and a dark one within 6 pixels of each side, outside or (at the window's
+        edge) inside; the mark of a neighbour stands on one side only."""
         import xgrab
         x, y, w, h = rect
         grabber = xgrab.Grabber(self.desktop.display)
         try:
-            light, dark = grabber.grab(wid, x - 2, y + h // 2, 1, 1), grabber.grab(wid, x - 4, y + h // 2, 1, 1)
+            sides = []
+            for left in (x - 6, x + w - 6):
+                left = max(0, min(left, 737 - 12))
+                sides.append({tuple(p) for p in grabber.grab(wid, left, y + h // 2, 12, 1)[0]})
         finally:
             grabber.close()
-        return tuple(light[0, 0]) == WHITE and tuple(dark[0, 0]) == BLACK
+        return all(WHITE in side and BLACK in side for side in sides)
 
     def tab_to(self, wid, rect):
         for _ in range(20):
@@ -193,6 +201,10 @@ class KeyboardTest(DesktopTest):
     def windows_of(self, proc):
         """The program's windows on screen, its menus among them."""
         return self.desktop.run(["xdotool", "search", "--onlyvisible", "--classname", "velmoracle"]).stdout.split()
+
+
+class KeyboardTest(KeyboardHands, DesktopTest):
+    """The program played with the keyboard alone, through the window's real focus."""
 
     def test_a_wish_a_draw_an_option_the_gallery_and_the_close_with_the_keyboard_alone(self):
         session = self.new_session()
@@ -258,6 +270,97 @@ class KeyboardTest(DesktopTest):
         return None
 
 
+class ToldTest(KeyboardHands, Heard, DesktopTest):
+    """What a screen reader hears while the keyboard plays: the control with the keyboard after
+    a menu, each change once, the controls that come with the gallery."""
+
+    def said(self, text):
+        return [a for a in self.listener.announcements() if a == text]
+
+    def test_after_the_menu_the_control_with_the_keyboard_is_told_and_alone_focused(self):
+        _, proc, wid, env = self.start()
+        self.tab_to(wid, RANDOM_RECT)
+        # Each Tab tells the control it reached, not the one it left.
+        self.assertTrue(desktop.wait_for(lambda: [f["name"] for f in self.listener.focused()][-1:] == ["ランダム"], 5),
+                        [f["name"] for f in self.listener.focused()])
+        shown = len(self.windows_of(proc))
+        self.key("shift+F10")
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
+        # Opened from the keyboard, the menu is on its first item that acts, and says so.
+        self.assertTrue(desktop.wait_for(lambda: [f["name"] for f in self.listener.focused()][-1:]
+                                         == ["常に一番上に配置する"], 5),
+                        [f["name"] for f in self.listener.focused()])
+        heard = len(self.listener.heard)
+        self.key("Escape")
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) == shown, 5), "the menu stayed")
+        told = desktop.wait_for(lambda: [e for e in self.listener.heard[heard:]
+                                         if e["type"] == "object:state-changed:focused" and e["detail1"] == 1
+                                         and e["source"] and e["source"]["name"] == "ランダム"], 5)
+        self.assertTrue(told, "no focus event for ランダム after Escape: %s" % self.listener.heard[heard:])
+        focused = [o["name"] for o in accessible.tree(env) if "focused" in o["states"]]
+        self.assertEqual(focused, ["ランダム"])
+
+        # The option set by its mnemonic is said once, with its new state.
+        self.key("shift+F10")
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
+        self.key("m")
+        self.assertTrue(desktop.wait_for(lambda: self.said("音声を消す オン"), 5), self.listener.announcements())
+        # The gallery, opened from its arrow: its cells come, each a button named as its card.
+        heard = len(self.listener.heard)
+        self.tab_to(wid, NEXT_RECT)
+        self.key("space")
+        self.assertTrue(desktop.wait_for(lambda: self.said("ギャラリーを開きました"), 5),
+                        self.listener.announcements())
+        added = desktop.wait_for(lambda: [e for e in self.listener.heard[heard:]
+                                          if e["type"] == "object:children-changed:add"], 5)
+        self.assertTrue(added, "no children-changed")
+        came = [e["child"]["name"].split(" ")[0] for e in added if e["child"]]
+        self.assertEqual(sorted(n for n in came if n.startswith("No.")), sorted("No.%d" % n for n in range(10)))
+        cells = [o for o in accessible.tree(env) if o["name"].startswith("No.") and o["depth"] == 2
+                 and o["role"] != "label"]
+        self.assertEqual([(c["role"], c["name"].split(" ")[0]) for c in cells],
+                         [("push button", "No.%d" % n) for n in range(10)])
+        self.assertTrue(all(c["name"].endswith("まだ出会っていないカード") for c in cells[1:]))
+        self.tab_to(wid, CLOSE_RECT)
+        self.key("space")
+        self.assertEnds(proc)
+        self.assertEqual(len(self.said("音声を消す オン")), 1, self.listener.announcements())
+        self.assertEqual(len(self.said("ギャラリーを開きました")), 1, self.listener.announcements())
+
+    def test_space_held_on_the_illustrators_button_shows_the_words_and_says_them_once(self):
+        import xgrab
+        _, proc, wid, env = self.start()
+        self.tab_to(wid, CREATOR_RECT)
+        x, y, w, h = CREATOR_LABEL
+
+        def words_shown():
+            grabber = xgrab.Grabber(self.desktop.display)
+            try:
+                area = grabber.grab(wid, x, y, w, h)
+            finally:
+                grabber.close()
+            return mean_difference(area, before, 0, 0, w, h) > 3
+
+        grabber = xgrab.Grabber(self.desktop.display)
+        try:
+            before = grabber.grab(wid, x, y, w, h)
+        finally:
+            grabber.close()
+        self.desktop.run(["xdotool", "keydown", "space"])
+        try:
+            self.assertTrue(desktop.wait_for(words_shown, 5), "the words do not show while Space is held")
+            time.sleep(2)  # the key held, as a hand holds it; the server repeats it meanwhile
+            self.assertTrue(words_shown(), "the words went while Space was still held")
+        finally:
+            self.desktop.run(["xdotool", "keyup", "space"])
+        self.assertTrue(desktop.wait_for(lambda: not words_shown(), 5), "the words stay after Space is let go")
+        said = [a for a in self.listener.announcements() if not a.startswith("ハートゲージ")]
+        self.assertEqual(len(said), 1, said)
+        self.assertGreater(len(said[0].split("\n")), 1, said)
+
+
+CREATOR_RECT = (457, 549, 150, 35)
+CREATOR_LABEL = (463, 378, 228, 12)
 RANDOM_RECT = (580, 233, 103, 39)
 NEXT_RECT = (580, 2, 39, 37)
 CLOSE_RECT = (703, 1, 33, 33)

@@ -12,7 +12,6 @@ import pwd
 import random
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import time
@@ -141,6 +140,26 @@ class EndingTest(HelperTest):
                     self.assertIn("設定ファイルを書き込めませんでした", session.output())
                 self.assertEqual(self.desktop.windows(), [], "a window stayed")
 
+    def test_the_x_server_going_with_a_folder_it_may_not_write_ends_it_saying_why(self):
+        d = desktop.Desktop().start()
+        self.addCleanup(d.stop)
+        session = desktop.Session(d, desktop.PROGRAM)
+        self.addCleanup(session.close)
+        os.chmod(session.root, 0o755)
+        for folder in (session.home, session.runtime, session.tmp):
+            give(folder)
+        with open(session.settings_file, "wb") as f:
+            f.write(OLD)
+        proc = session.start(as_nobody())
+        self.addCleanup(desktop.end_process, proc)
+        self.assertIsNotNone(session.wait_window(desktop.START_BOUND), session.output())
+        started = time.monotonic()
+        d.xvfb.kill()
+        self.assertEqual(proc.wait(timeout=desktop.EXIT_BOUND), 1)
+        self.assertLess(time.monotonic() - started, END_BOUND)
+        self.assertEqual(read(session.settings_file), OLD)
+        self.assertIn("設定ファイルを書き込めませんでした", session.output())
+
     def test_a_close_by_the_user_still_shows_the_message_and_a_sigterm_then_ends_without_it(self):
         session = self.others_session()
         with open(session.settings_file, "wb") as f:
@@ -179,7 +198,7 @@ class EndingTest(HelperTest):
     def test_kills_in_the_middle_of_saves_leave_nothing_once_it_starts_again(self):
         session = self.new_session()
         rounds = random.Random(33)
-        left = 0
+        left = lefts = 0
         for kill in range(KILLS):
             proc, wid = self.launch(session)
             os.kill(proc.pid, signal.SIGTERM)
@@ -187,10 +206,13 @@ class EndingTest(HelperTest):
             os.kill(proc.pid, signal.SIGKILL)
             proc.wait(timeout=desktop.EXIT_BOUND)
             self.assertTrue(desktop.wait_for(lambda: not self.desktop.windows(), 5), "the window stayed")
-            left = max(left, len([n for n in os.listdir(session.bin) if n.startswith(".")]))
+            leftovers = len([n for n in os.listdir(session.bin) if n.startswith(".")])
+            left = max(left, leftovers)
+            lefts += leftovers > 0
             if os.path.exists(session.settings_file):
                 self.assertTrue(whole(read(session.settings_file)), "kill %d: %r" % (kill, read(session.settings_file)))
-        sys.stderr.write("\nat most %d new files left beside the settings by the kills\n" % left)
+        sys.stderr.write("\n%d of %d kills left a new file beside the settings (at most %d at once)\n"
+                         % (lefts, KILLS, left))
         proc, wid = self.launch(session)
         self.close(proc, wid)
         self.assertEqual(sorted(os.listdir(session.bin)), sorted([SETTINGS, os.path.basename(session.program)]))
@@ -205,7 +227,7 @@ class EndingTest(HelperTest):
         bin_ = os.path.join(theirs, "bin")
         os.mkdir(bin_, 0o755)
         give(bin_)
-        settings = self.program_in(session, bin_)
+        self.program_in(session, bin_)
         victim = session.path("victim")
         os.mkdir(victim, 0o700)
         victims = os.path.join(victim, SETTINGS)
@@ -222,7 +244,6 @@ class EndingTest(HelperTest):
         self.assertEqual((after.st_mode, after.st_uid, after.st_ino), (before.st_mode, before.st_uid, before.st_ino))
         self.assertEqual(os.listdir(victim), [SETTINGS])
         self.assertIn(b"MemDate=" + today(), read(os.path.join(theirs, "bin.real", SETTINGS)))
-        del settings
 
     def test_descriptors_a_limit_of_sixteen_still_saves_and_a_lower_one_says_so_before_a_window(self):
         session = self.new_session()

@@ -93,6 +93,10 @@ class FilesTest(MenuDesktopTest):
             return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
         self.assertTrue(desktop.wait_for(press, 5), "the box stayed")
 
+    def close_window(self, wid):
+        """The user's close: the message of a failed save shows then (a signal's end shows none)."""
+        self.desktop.run(["wmctrl", "-i", "-c", hex(wid)]).check_returncode()
+
     def terminate(self, proc):
         started = time.monotonic()
         os.kill(proc.pid, signal.SIGTERM)

@@ -21,8 +21,7 @@ from test_mascot import MASCOT  # noqa: E402
 from desktop import DesktopTest, EXIT_BOUND  # noqa: E402
 
 SETTLE = 1.5   # seconds in which a second window would have shown
-TYPIST = os.environ.get("VELMORACLE_TYPIST") or os.path.join(
-    os.path.dirname(os.path.abspath(desktop.PROGRAM)), "tests", "e2e", "velmoracle_e2e_typist")
+TYPIST = desktop.TYPIST
 
 
 def deep_folder(path, length):
@@ -190,6 +189,7 @@ class SingleInstanceTest(DesktopTest):
         desktop.wait_for(lambda: len(self.desktop.windows()) > 1, SETTLE)
         self.assertEqual(self.desktop.windows(), [wid], "a second window, or a message")
         self.assertIsNone(proc.poll())
+        self.assertEqual(self.desktop.windows(), [wid])
 
     def test_a_stopped_first_copy_does_not_hold_up_a_second_start(self):
         session = self.new_session()

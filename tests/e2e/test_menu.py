@@ -257,12 +257,19 @@ class WallpaperTest(MenuDesktopTest):
 
 
 class GnomeWallpaperTest(MenuDesktopTest):
-    """GNOME's own setting through the real gsettings, kept in a key file instead of dconf."""
+    """GNOME's own setting through the real gsettings, kept by dconf as on a GNOME desktop. With
+    GLib's key-file store instead, one key written now and then came back as its default (1 run
+    in 36 on a busy machine; none in 36 with dconf)."""
 
     def session_env(self, session):
         env = super().session_env(session)
-        env.update(XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="keyfile")
+        env.update(XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="dconf")
         return env
+
+    def new_session(self):
+        session = super().new_session()
+        session.start_bus()
+        return session
 
     def setting(self, session, key):
         out = subprocess.run(["gsettings", "get", "org.gnome.desktop.background", key],

@@ -4,6 +4,7 @@ import datetime
 import os
 import pwd
 import signal
+import subprocess
 import sys
 import time
 
@@ -34,11 +35,69 @@ def card_shown(shot):
     return desktop.card_face(shot[y:y + h, x:x + w])
 
 
+CUT_OUT = (480, 20)   # window pixels in the notch between the title and the buttons
+BESIDE_IT = (400, 20)  # and in the title beside it
+
+
 class ShapeTest(DesktopTest):
 
     def shape(self, wid):
-        rects = xshape.bounding_rectangles(self.desktop.display, wid)
-        return xshape.pixel_set(rects, *desktop.WINDOW_SIZE)
+        """Where the window shows and takes presses: inside both its bounding shape and its input
+        shape."""
+        bounding, input_ = (xshape.pixel_set(xshape.bounding_rectangles(self.desktop.display, wid, kind),
+                                             *desktop.WINDOW_SIZE) for kind in ("bounding", "input"))
+        return bounding & input_
+
+    def depth(self, wid):
+        return int(self.desktop.run(["xwininfo", "-id", str(wid)]).stdout.split("Depth:")[1].split()[0])
+
+    def client_rect(self, wid):
+        """A framed window's client area on the screen (xdotool counts the frame in)."""
+        out = self.desktop.run(["xwininfo", "-id", str(wid)]).stdout
+        value = lambda name: int(out.split(name + ":")[1].split()[0])
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
+
+    def test_see_through_exactly_where_a_compositor_runs(self):
+        session = self.new_session()
+        proc, wid = self.start_program(session, first_frame=True)
+        composited = self.desktop.wm_name in desktop.Desktop.COMPOSITING
+        self.assertEqual(self.depth(wid), 32 if composited else 24)
+        desktop.end_process(proc)
+
+    def test_a_press_in_a_cut_out_reaches_the_window_behind(self):
+        white = mask_white()
+        self.assertFalse(white[CUT_OUT[1], CUT_OUT[0]])
+        self.assertTrue(white[BESIDE_IT[1], BESIDE_IT[0]])
+        session = self.new_session()
+        presses = session.path("typist.log")
+        with open(presses, "wb") as log:
+            typist = subprocess.Popen([desktop.TYPIST], env=self.desktop.env(), stdout=log,
+                                      stderr=subprocess.DEVNULL)
+        self.addCleanup(desktop.end_process, typist)
+        typed = desktop.wait_for(lambda: self.desktop.windows("^typist$"), desktop.START_BOUND)
+        self.assertTrue(typed, "the typist's window did not show")
+        twid = typed[0]
+        before = desktop.still(lambda: self.client_rect(twid))
+        self.desktop.run(["xdotool", "windowmove", str(twid), "400", "100"])
+        tx, ty, tw, th = desktop.still(lambda: self.client_rect(twid), ready=lambda rect: rect != before)
+        # The window opens over the typist, its notch on the typist's middle.
+        session.write_settings(dict(OPTIONS, Left=str(tx + tw // 2 - CUT_OUT[0]), Top=str(ty + th // 2 - CUT_OUT[1])))
+        proc, wid = self.start_program(session, first_frame=True)
+        x, y, _, _ = self.desktop.still_geometry(wid)
+        points = [(x + px, y + py) for px, py in (BESIDE_IT, CUT_OUT)]
+        for px, py in points:
+            self.assertTrue(tx <= px < tx + tw and ty <= py < ty + th, (points, (tx, ty, tw, th)))
+        # The press beside the notch is the window's; a press that reached the typist would be
+        # written before the one in the notch.
+        for px, py in points:
+            self.desktop.run(["xdotool", "mousemove", str(px), str(py), "click", "1"])
+
+        def written():
+            with open(presses) as f:
+                return f.read().splitlines()
+        self.assertTrue(desktop.wait_for(written, 5), "the typist got no press")
+        self.assertEqual(written(), ["press %d %d" % points[1]])
+        desktop.end_process(proc)
 
     def test_x_shape_is_the_white_of_the_mask_with_and_without_stay_on_top(self):
         white = mask_white()
@@ -184,7 +243,9 @@ class RestartTest(DesktopTest):
 class UnwritableFolderTest(DesktopTest):
     """The program run as a user who may not write its folder (the tests run as root)."""
 
-    def test_one_message_at_exit_and_the_old_file_left_as_it_was(self):
+    def test_one_message_at_a_close_and_the_old_file_left_as_it_was(self):
+        # A close by the user shows why the save failed and waits for the answer; an end asked
+        # for by a signal waits for no one (test_ending.py).
         user = pwd.getpwnam("nobody")
         session = self.new_session()
         for d in (session.home, session.runtime):
@@ -199,7 +260,9 @@ class UnwritableFolderTest(DesktopTest):
         as_nobody = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups"]
         proc, wid = self.start_program(session, as_nobody, first_frame=True)
         self.assertEqual(self.desktop.geometry(wid)[:2], (80, 30))
-        os.kill(proc.pid, signal.SIGTERM)
+        # The user's close: a signal's end shows no message.
+        close = ["wmctrl", "-i", "-c", hex(wid)]
+        self.desktop.run(close).check_returncode()
 
         boxes = set()
 
@@ -207,10 +270,10 @@ class UnwritableFolderTest(DesktopTest):
             for box in set(self.desktop.windows()) - {wid} - boxes:
                 boxes.add(box)
                 if len(boxes) == 1:
-                    # Further ends while the message is up start no second shutdown: a second
+                    # Further closes while the message is up start no second shutdown: a second
                     # box would have no state to wait for, so a while goes by for it to show.
-                    os.kill(proc.pid, signal.SIGTERM)
-                    os.kill(proc.pid, signal.SIGHUP)
+                    self.desktop.run(close)
+                    self.desktop.run(close)
                     time.sleep(0.5)
                 self.desktop.run(["xdotool", "key", "--window", str(box), "Return"])
             return proc.poll() is not None

@@ -1,9 +1,10 @@
-"""A window's bounding shape straight from the X server (the X Shape extension)."""
+"""A window's shapes straight from the X server (the X Shape extension): the bounding shape,
+where it shows, and the input shape, where it takes presses."""
 
 import ctypes
 import ctypes.util
 
-_SHAPE_BOUNDING = 0
+_KINDS = {"bounding": 0, "input": 2}
 
 
 class _XRectangle(ctypes.Structure):
@@ -18,8 +19,9 @@ def _library(name):
     return ctypes.CDLL(path)
 
 
-def bounding_rectangles(display_name, wid):
-    """The rectangles (x, y, width, height) whose union is the window's shape."""
+def bounding_rectangles(display_name, wid, kind="bounding"):
+    """The rectangles (x, y, width, height) whose union is the window's shape of that kind: a
+    window without one has its own rectangle."""
     x, ext = _library("X11"), _library("Xext")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -33,7 +35,7 @@ def bounding_rectangles(display_name, wid):
         raise RuntimeError("cannot open display %s" % display_name)
     try:
         count, ordering = ctypes.c_int(), ctypes.c_int()
-        rects = ext.XShapeGetRectangles(display, wid, _SHAPE_BOUNDING, ctypes.byref(count),
+        rects = ext.XShapeGetRectangles(display, wid, _KINDS[kind], ctypes.byref(count),
                                         ctypes.byref(ordering))
         result = [(r.x, r.y, r.width, r.height) for r in rects[:count.value]]
         if rects:

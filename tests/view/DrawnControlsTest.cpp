@@ -1,4 +1,5 @@
 #include <optional>
+#include <set>
 
 #include "fixtures/FormFixture.h"
 
@@ -72,7 +73,8 @@ TEST_F(DrawnControls, TheGalleryShowsItsCellsWithTheNamesOfTheCardsMet) {
         if (Utf8(c.name).starts_with("No.")) cells.push_back(Utf8(c.name));
     // Named as the card's face shows its number; the cards not met say so.
     ASSERT_EQ(cells.size(), 10u);
-    EXPECT_EQ(cells[0], "No.0 " + Utf8(f().CardLine(0, TitleLine)));
+    const std::string title0 = Utf8(f().CardLine(0, TitleLine));
+    EXPECT_EQ(cells[0], title0.empty() ? "No.0" : "No.0 " + title0);
     EXPECT_EQ(cells[3], "No.3 " + Utf8(f().CardLine(3, TitleLine)));
     EXPECT_EQ(cells[4], "No.4 まだ出会っていないカード");
     EXPECT_EQ(Named("No.4 まだ出会っていないカード")->rect, (plat::Rect{458 + 4 * 48, 63, 46, 68}));
@@ -190,10 +192,12 @@ TEST_F(Keyboard, TheMarkIsDrawnOntoTheWindowAloneAndGoesAtAMousePress) {
     EXPECT_TRUE(Unmarked(random));
     Key(plat::VK_TAB);
     EXPECT_FALSE(Unmarked(random));
-    // Beside the button's side: a light ring edged dark.
-    EXPECT_EQ(Screen().pixel(random.x - 1, random.y + random.h / 2), 0x000000u);
-    EXPECT_EQ(Screen().pixel(random.x - 2, random.y + random.h / 2), 0xFFFFFFu);
-    EXPECT_EQ(Screen().pixel(random.x - 4, random.y + random.h / 2), 0x000000u);
+    // Beside the button's side: a light ring and a dark one, within the mark's width.
+    std::set<plat::Color> beside;
+    for (int dx = 1; dx <= TKeyFocus::MarkWidth; ++dx) beside.insert(Screen().pixel(random.x - dx, random.y + random.h / 2));
+    EXPECT_TRUE(beside.count(0xFFFFFFu) && beside.count(0x000000u));
+    EXPECT_EQ(Screen().pixel(random.x - TKeyFocus::MarkWidth - 1, random.y + random.h / 2),
+              f().BackBuffer.pixel(random.x - TKeyFocus::MarkWidth - 1, random.y + random.h / 2));
     Step();
     EXPECT_FALSE(Unmarked(random)) << "a step took the mark away";
     for (int y = 0; y < WindowH; ++y)

@@ -48,6 +48,8 @@ Reason systemReason(int e) {
         return {"メモリが足りません。", "ほかのプログラムを閉じてから、もう一度お試しください。"};
     case ENAMETOOLONG: case ELOOP:
         return {"場所の名前が長すぎるか、リンクが多すぎます。", "もっと短い場所にプログラムを置いてください。"};
+    case EMFILE: case ENFILE:
+        return {"開いているファイルが多すぎます。", "ほかのプログラムを閉じるか、開けるファイルの数（ulimit -n）を増やしてください。"};
     case EBUSY: case ETXTBSY: case EAGAIN:
         return {"ほかのプログラムが使っています。", "しばらくしてから、もう一度お試しください。"};
     default:

@@ -1,5 +1,6 @@
 #include "platform/qt/Accessibility.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,20 @@ QAccessible::Role roleOf(DrawnControl::Role role) {
     }
     return QAccessible::Button;
 }
+
+std::function<void(QAccessibleEvent&)>& observer() {
+    static std::function<void(QAccessibleEvent&)> heard;
+    return heard;
+}
+
+// Sends the event to the screen reader's bridge, and to the one watching beside it.
+void tell(QAccessibleEvent& e) {
+    if (observer()) observer()(e);
+    QAccessible::updateAccessibility(&e);
+}
+
+// Set on a window once its accessible face is made: something reads the tree, and hears of changes.
+constexpr const char* Faced = "velmoracle-faced";
 
 // Something drawn on the window: a child of its, with no object or children of its own.
 class DrawnPart : public QAccessibleInterface {
@@ -154,6 +169,7 @@ public:
     explicit WindowAccessible(QtWindow* window)
         : QAccessibleWidget(window, QAccessible::Window), window_(window) {
         announcer_ = QAccessible::registerAccessibleInterface(new Announcer(window));
+        window->setProperty(Faced, true);
     }
     ~WindowAccessible() override {
         for (const auto& [id, accessible] : drawn_) QAccessible::deleteAccessibleInterface(accessible);
@@ -381,24 +397,30 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
 
 }  // namespace
 
+namespace {
+
+// The window's accessible face, if something has asked for it: none is made for nobody.
+WindowAccessible* accessibleOf(QtWindow& window) {
+    if (!window.property(Faced).toBool()) return nullptr;
+    return dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+}
+
+}  // namespace
+
 void announceFocus(QtWindow& window) {
-    if (!QAccessible::isActive()) return;
-    auto* self = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+    WindowAccessible* self = accessibleOf(window);
     if (!self) return;
     QAccessibleInterface* focused = self->focusChild();
     if (!focused) return;
     QAccessibleEvent e(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&e);
+    tell(e);
 }
 
 void installAccessibility() { QAccessible::installFactory(factory); }
 
-namespace {
+void observeEvents(std::function<void(QAccessibleEvent&)> observer) { plat::qt::observer() = std::move(observer); }
 
-WindowAccessible* accessibleOf(QtWindow& window) {
-    if (!QAccessible::isActive()) return nullptr;
-    return dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
-}
+namespace {
 
 const DrawnControl* withId(const std::vector<DrawnControl>& all, int id) {
     for (const DrawnControl& c : all)
@@ -414,7 +436,7 @@ void controlsGoing(QtWindow& window, const std::vector<DrawnControl>& now) {
     for (const DrawnControl& c : window.drawnControls()) {
         if (withId(now, c.id) || !self->known(c.id)) continue;
         QAccessibleEvent gone(self->drawnOf(c.id), QAccessible::ObjectDestroyed);
-        QAccessible::updateAccessibility(&gone);
+        tell(gone);
     }
 }
 
@@ -428,12 +450,12 @@ void controlsChanged(QtWindow& window, const std::vector<DrawnControl>& before) 
         QAccessibleInterface* iface = self->drawnOf(c.id);
         if (!was) {
             QAccessibleEvent came(iface, QAccessible::ObjectCreated);
-            QAccessible::updateAccessibility(&came);
+            tell(came);
             continue;
         }
         if (was->name != c.name) {
             QAccessibleEvent named(iface, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&named);
+            tell(named);
         }
         QAccessible::State changed;
         changed.disabled = was->available != c.available;
@@ -441,11 +463,11 @@ void controlsChanged(QtWindow& window, const std::vector<DrawnControl>& before) 
         changed.pressed = changed.checked;
         if (changed.disabled || changed.checked) {
             QAccessibleStateChangeEvent states(iface, changed);
-            QAccessible::updateAccessibility(&states);
+            tell(states);
         }
         if (was->value != c.value) {
             QAccessibleValueChangeEvent value(iface, c.value);
-            QAccessible::updateAccessibility(&value);
+            tell(value);
         }
     }
 }
@@ -454,20 +476,19 @@ void descriptionChanged(QtWindow& window) {
     WindowAccessible* self = accessibleOf(window);
     if (!self) return;
     QAccessibleEvent described(self, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&described);
+    tell(described);
 }
 
 void announceChange(QtWindow& window) {
-    if (!QAccessible::isActive()) return;
-    auto* self = dynamic_cast<WindowAccessible*>(QAccessible::queryAccessibleInterface(&window));
+    WindowAccessible* self = accessibleOf(window);
     if (!self) return;
     QAccessibleInterface* announcer = self->announcer();
     QAccessibleEvent hide(announcer, QAccessible::ObjectHide);
-    QAccessible::updateAccessibility(&hide);
+    tell(hide);
     QAccessibleEvent named(announcer, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    tell(named);
     QAccessibleEvent show(announcer, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&show);
+    tell(show);
 }
 
 }  // namespace plat::qt

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <sys/socket.h>
@@ -11,7 +12,6 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -48,6 +48,16 @@ std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_a
     const auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr));
     if (!r || r->type != type) return {};
     return {static_cast<const char*>(xcb_get_property_value(r.get())), std::size_t(xcb_get_property_value_length(r.get()))};
+}
+
+// The compositing manager's selection on the screen Qt opened.
+xcb_atom_t compositingSelection(xcb_connection_t* c) {
+    int screen = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (const char* name = std::getenv("DISPLAY"); name && xcb_parse_display(name, &host, &display, &screen))
+        std::free(host);
+    return atom(c, ("_NET_WM_CM_S" + std::to_string(screen)).c_str());
 }
 
 std::function<void()>& lastBeforeExit() {
@@ -90,13 +100,6 @@ std::string windowManagerName() {
     xcb_window_t wm;
     std::memcpy(&wm, check.data(), sizeof wm);
     return property(c, wm, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"));
-}
-
-bool onXwayland() {
-    // Xwayland names its outputs so; the XWAYLAND extension came only with Xwayland 23.
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [](const QScreen* s) { return s->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
 namespace {
@@ -240,6 +243,14 @@ std::optional<QPoint> placeOnScreen(const QWidget& window) {
     const auto at = reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, rootOf(c, w), 0, 0), nullptr));
     if (!at) return std::nullopt;
     return QPoint(at->dst_x, at->dst_y);
+}
+
+bool compositingManagerRuns() {
+    xcb_connection_t* c = qtConnection();
+    if (!c) return false;
+    const auto owner =
+        reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositingSelection(c)), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 bool displayLost() {

@@ -20,9 +20,6 @@ void widenXConnection();
 // none does. Needs Qt's X connection.
 std::string windowManagerName();
 
-// Whether the X server is Xwayland, the X server of a Wayland desktop.
-bool onXwayland();
-
 // Why no window can be opened here, in one line; empty when the display answers.
 std::string displayProblem();
 
@@ -51,6 +48,10 @@ void setUrgent(QWidget& window, bool on);
 // Where the X server has the window on the screen now: a window manager may tell the program
 // of a move of its own only later. Empty off X11 and while the window is hidden.
 std::optional<QPoint> placeOnScreen(const QWidget& window);
+
+// Whether a compositing manager runs on the X screen (_NET_WM_CM_S<screen> has an owner): the
+// desktop then shows through a window's transparent pixels. False off X11.
+bool compositingManagerRuns();
 
 // True when the display the program runs on has gone.
 bool displayLost();

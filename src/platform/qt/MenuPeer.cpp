@@ -4,10 +4,16 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include "platform/qt/Peers.h"
 
 namespace plat::qt {
+
+namespace {
+constexpr int FirstItemDelay = 50;  // ms
+}  // namespace
 
 const char* const CheckableAlways = "velmoracle-checkable";
 
@@ -64,6 +70,18 @@ void PopupMenuPeer::changed() {
     if (popupMenu_.popups() == popups_) return;
     popups_ = popupMenu_.popups();
     menu_.popup(QPoint(popupMenu_.popupX(), popupMenu_.popupY()));
+    // Opened from the keyboard, the menu starts on its first item, so that a screen reader says
+    // where the keyboard went; a mouse's menu starts on none. Once the menu's window is up: the
+    // toolkit tells the main window active again as it shows, which would be said after the item.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    QTimer::singleShot(FirstItemDelay, &menu_, [this] {
+        if (!menu_.isVisible() || menu_.activeAction()) return;
+        for (QAction* action : menu_.actions())
+            if (action->isEnabled() && !action->isSeparator() && action->isVisible()) {
+                menu_.setActiveAction(action);
+                break;
+            }
+    });
 }
 
 void PopupMenuPeer::addItems(QMenu& into, const MenuItems& items) {

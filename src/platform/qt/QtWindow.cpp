@@ -40,14 +40,7 @@ bool movesIgnored() {
     return ignored;
 }
 
-// KDE Plasma on Wayland (KWin 5.27) shows, after a move, the window's old picture in the parts
-// that the outline cuts out, until the window is mapped anew.
-bool movesSmearCutOuts() {
-    static const bool smear = windowManagerName() == "KWin" && onXwayland();
-    return smear;
-}
-
-constexpr int RemapDelay = 150;  // ms
+constexpr int ReleaseSettle = 60;  // ms: longer than the gap between a repeat's release and press
 
 // The most bytes of pixels flushed at once (bench/flip.py: 8 KiB bands cost a flip 5-10 ms more,
 // 64 and 256 KiB bands the same as whole rectangles, within the noise).
@@ -55,13 +48,14 @@ constexpr int PutBytes = 64 * 1024;
 
 }  // namespace
 
-QtWindow::QtWindow(FormLink& link) : link_(link) {
-    if (movesSmearCutOuts()) {
-        remap_ = new QTimer(this);
-        remap_->setSingleShot(true);
-        remap_->setInterval(RemapDelay);
-        connect(remap_, &QTimer::timeout, this, &QtWindow::remapAfterMove);
-    }
+QtWindow::QtWindow(FormLink& link) : QtWindow(link, compositingManagerRuns()) {}
+
+QtWindow::QtWindow(FormLink& link, bool seeThrough) : link_(link), seeThrough_(seeThrough) {
+    // KWin on Wayland shows a shaped 24-bit window's old picture in its cut-outs after a move,
+    // not a 32-bit one's; weston shows no shapes at all, only transparency. The visual is chosen
+    // once (another would take a new X window): shaped too, the window shows right when the
+    // compositor ends, and one that starts later shows it as it shows any shaped window.
+    if (seeThrough_) setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmoracle"));
     setWindowIconText(QStringLiteral("Velmoracle"));
@@ -85,6 +79,11 @@ QtWindow::QtWindow(FormLink& link) : link_(link) {
     activation_.setInterval(LookMs);
     connect(&activation_, &QTimer::timeout, this, [this] { lookAtActivation(); });
     link_.afterRun = [this] { describeControls(); };
+    release_.setSingleShot(true);
+    release_.setInterval(ReleaseSettle);
+    connect(&release_, &QTimer::timeout, this, [this] {
+        link_.run([this] { if (onNavigationKeyUp) onNavigationKeyUp(released_); });
+    });
 }
 
 void QtWindow::setClientSize(int width, int height) { setFixedSize(width, height); }
@@ -173,7 +172,7 @@ void QtWindow::draw(int dx, int dy, const Bitmap& src, Rect r) {
     if (!clipCopy(dx, dy, r, src.width(), src.height(), width(), height())) return;
     const QRect target(dx, dy, r.w, r.h);
     // During a system paint the drawing lands where the system asked, as on a real window.
-    if (systemPainter_) return paintBitmap(*systemPainter_, ratio(), exposed_, target, src, {r.x, r.y});
+    if (systemPainter_) return paintBitmap(*systemPainter_, ratio(), shown(exposed_), target, src, {r.x, r.y});
     // A hidden or minimised window shows the form's picture again when it comes back.
     if (!isVisible()) return;
     if (drawStraight(target, src, {r.x, r.y})) return;
@@ -195,7 +194,9 @@ bool QtWindow::drawStraight(const QRect& target, const Bitmap& src, QPoint from)
     store->beginPaint(target);
     QImage* image = convertibleImage(store->paintDevice(), f);
     const bool direct = image && image->rect().contains(deviceRect(target, f));
-    if (direct) convertPart(*image, QPoint(), f, src, target, from, target);
+    // A see-through store starts each paint transparent: the cut-outs stay so.
+    if (direct)
+        for (const QRect& r : shown(target)) convertPart(*image, QPoint(), f, src, target, from, r);
     store->endPaint();
     if (!direct) return false;
     if (unflushed_.isEmpty()) QMetaObject::invokeMethod(this, [this] { flushDrawn(); }, Qt::QueuedConnection);
@@ -249,7 +250,12 @@ void QtWindow::setRegion(const std::vector<Rect>& rects) {
     QRegion region;
     for (const Rect& r : rects) region += QRect(r.x, r.y, r.w, r.h);
     setMask(region);
+    if (!seeThrough_ || region == outline_) return;
+    outline_ = region;
+    update();  // pixels of the old outline are made transparent
 }
+
+QRegion QtWindow::shown(const QRegion& r) const { return seeThrough_ && !outline_.isEmpty() ? r & outline_ : r; }
 
 void QtWindow::setStayOnTop(bool on) {
     stayOnTop_ = on;
@@ -321,7 +327,12 @@ void QtWindow::describe(const std::string& text) {
 
 void QtWindow::takeFocus() { setFocus(Qt::TabFocusReason); }
 
-void QtWindow::focusChanged() { announceFocus(*this); }
+// Told from inside the handler that moved the keyboard: the controls are described first, or the
+// focus would be told of the control it left.
+void QtWindow::focusChanged() {
+    describeControls();
+    announceFocus(*this);
+}
 
 void QtWindow::showMenu() {
     link_.run([this] { if (onNavigationKey) onNavigationKey(VK_F1 + 9, ssShift); });
@@ -349,7 +360,7 @@ void QtWindow::paintEvent(QPaintEvent* e) {
     if (drawing_) exposed -= drawing_->target;
     QPainter painter(this);
     if (!exposed.isEmpty()) systemPaint(painter, exposed);
-    if (drawing_) paintBitmap(painter, ratio(), e->region(), drawing_->target, *drawing_->src, drawing_->from);
+    if (drawing_) paintBitmap(painter, ratio(), shown(e->region()), drawing_->target, *drawing_->src, drawing_->from);
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
@@ -371,7 +382,12 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e) {
 bool QtWindow::previewKey(const QKeyEvent& e) {
     const int vk = virtualKey(e.key(), e.modifiers());
     // A held key presses a drawn control once.
-    if (e.isAutoRepeat() && vk == VK_SPACE && QApplication::focusWidget() == this) return true;
+    const bool onWindow = QApplication::focusWidget() == this;
+    if (release_.isActive() && released_ == vk) {
+        release_.stop();
+        if (onWindow) return true;
+    }
+    if (e.isAutoRepeat() && vk == VK_SPACE && onWindow) return true;
     const ShiftState shift = shiftState(e.modifiers(), QGuiApplication::mouseButtons());
     bool taken = false;
     link_.run([&] { taken = onNavigationKey && onNavigationKey(vk, shift); });
@@ -388,8 +404,12 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
 
 void QtWindow::releaseKey(const QKeyEvent& e) {
     if (e.isAutoRepeat()) return;
-    const int vk = virtualKey(e.key(), e.modifiers());
-    link_.run([&] { if (onNavigationKeyUp) onNavigationKeyUp(vk); });
+    if (release_.isActive()) {
+        release_.stop();
+        link_.run([this] { if (onNavigationKeyUp) onNavigationKeyUp(released_); });
+    }
+    released_ = virtualKey(e.key(), e.modifiers());
+    release_.start();
 }
 
 void QtWindow::keyReleaseEvent(QKeyEvent* e) {
@@ -411,23 +431,8 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void QtWindow::remapAfterMove() {
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) return remap_->start();
-    const bool active = isActiveWindow();
-    remapping_ = true;
-    hide();
-    // KWin must have let the window go before it comes back; the place it is given again is
-    // no move of the user's.
-    QTimer::singleShot(RemapDelay, this, [this, active] {
-        show();
-        if (active) activateWindow();
-        QTimer::singleShot(RemapDelay, this, [this] { remapping_ = false; });
-    });
-}
-
 void QtWindow::moveEvent(QMoveEvent* e) {
     origin_ = e->pos();
-    if (remap_ && !remapping_ && isVisible() && e->oldPos() != e->pos()) remap_->start();
     // Some window managers pull a window that is partly off the screen onto it when it first
     // shows; the place the program chose is asked for again, once. Asked of the native window,
     // the widget learns where the window really went, also when the window manager says no.

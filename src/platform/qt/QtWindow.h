@@ -19,10 +19,13 @@ namespace plat::qt {
 // The form's frameless top-level window; it hands its paints, mouse events, keys and close
 // to the window's handlers. Qt's backing store is the window's one picture: a drawing goes
 // straight into it and is shown when the running handler is done.
+// The outline is the X window's shape. Where a compositing manager runs, the window is also
+// see-through: a 32-bit picture whose parts outside the outline stay transparent.
 class QtWindow : public QWidget, public Window {
     Q_OBJECT
 public:
     explicit QtWindow(FormLink& link);
+    QtWindow(FormLink& link, bool seeThrough);
 
     void setClientSize(int width, int height) override;
     void draw(int dx, int dy, const Bitmap& src, Rect srcRect) override;
@@ -35,6 +38,7 @@ public:
     void setRegion(const std::vector<Rect>& rects) override;
     void setStayOnTop(bool on) override;
     bool stayOnTop() const override { return stayOnTop_; }
+    bool seeThrough() const { return seeThrough_; }
     void announce(const std::string& text) override;
     void takeFocus() override;
     void focusChanged() override;
@@ -90,9 +94,12 @@ private:
     void releaseKey(const QKeyEvent& e);
     void describeControls();
     void lookAtActivation();
-    void remapAfterMove();
+    // What of `r` the form's pictures may cover: all of it, or on a see-through window the outline.
+    QRegion shown(const QRegion& r) const;
 
     FormLink& link_;
+    const bool seeThrough_;
+    QRegion outline_;
     std::optional<Drawing> drawing_;
     QPainter* systemPainter_ = nullptr;
     QRegion exposed_;
@@ -100,13 +107,15 @@ private:
     QPoint origin_;
     // Where the program put the window before it was shown, until the window manager placed it.
     std::optional<QPoint> placed_;
-    QTimer* remap_ = nullptr;  // after a move, where the compositor leaves the old picture in the cut-outs
-    bool remapping_ = false;   // hidden and shown again; its placing is no move
     bool stayOnTop_ = false;
     QString announcement_;
     QString description_;
     mutable std::vector<DrawnControl> controls_;
     mutable bool described_ = false;  // something asked for the controls
+    // A key let go, told only once no repeat of it follows at once (a held key repeats as a
+    // release and a press, which the toolkit does not always mark).
+    QTimer release_;
+    int released_ = 0;
     QTimer activation_;  // after a raise: looks whether the window manager made the window active
     int looks_ = 0;
     bool urgent_ = false;

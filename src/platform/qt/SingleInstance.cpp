@@ -122,7 +122,9 @@ bool SingleInstance::handedOver(const std::function<RaiseRequest()>& request) {
             return handedOverByName(line, request);
         }
         if (line.empty()) line = requestLine(request());
-        if (sendWithin(socketPath(), line, AnswerMs)) return true;
+        if (sendWithin(socketPath(), line, AnswerMs) ||
+            sendAbstractWithin(abstractName(), line, AnswerMs) == SendResult::Sent)
+            return true;
         // The holder is still starting: it listens once its window is on the way. One that
         // holds the lock and never listens is alive all the same (the lock goes with its
         // process): it is stopped or hung, and a second copy would fight it for the settings.
@@ -179,8 +181,11 @@ void SingleInstance::listen(RaiseListener::OnRaise onRaise) {
         listener_ = std::make_unique<RaiseListener>(std::move(abstractListening_), std::move(onRaise));
         return;
     }
-    // Holding the lock, whatever socket is there was left by a copy that ended.
+    // Holding the lock, whatever socket is there was left by a copy that ended. A folder that
+    // holds the lock but takes no socket (its last inode went to the lock file) has the
+    // abstract name listen instead.
     Fd listening = listenAt(socketPath());
+    if (!listening) listening = listenAbstract(abstractName());
     if (listening) listener_ = std::make_unique<RaiseListener>(std::move(listening), std::move(onRaise));
 }
 

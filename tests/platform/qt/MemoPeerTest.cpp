@@ -112,6 +112,31 @@ protected:
         QApplication::sendEvent(QApplication::focusWidget(), &e);
     }
 
+    // Every way a text comes into the memo: typed, committed by an input method, dropped, pasted.
+    std::vector<std::pair<const char*, std::function<void(const QString&)>>> Ways() {
+        return {
+            {"typed", [this](const QString& s) { Type(s); }},
+            {"committed", [this](const QString& s) {
+                 QInputMethodEvent e;
+                 e.setCommitString(s);
+                 QApplication::sendEvent(peer.get(), &e);
+             }},
+            {"dropped", [this](const QString& s) {
+                 QMimeData data;
+                 data.setText(s);
+                 const QPointF at(5, 5);
+                 QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(peer->viewport(), &enter);
+                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(peer->viewport(), &drop);
+             }},
+            {"pasted", [this](const QString& s) {
+                 QApplication::clipboard()->setText(s);
+                 peer->paste();
+             }},
+        };
+    }
+
     QString Shown() const { return peer->toPlainText(); }
     QString Kept() const { return plat::qt::fromSjis(memo.text()); }
 };
@@ -169,28 +194,7 @@ TEST_F(MemoInput, ACharacterShiftJisCannotHoldIsRefusedWithTheBellHoweverItComes
         {"notes", QStringLiteral("♪♫♬"), QStringLiteral("♪"), 1},
         {"arrows", QStringLiteral("→⇒↔↩"), QStringLiteral("→⇒"), 1},
     };
-    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
-        {"typed", [&](const QString& s) { Type(s); }},
-        {"committed", [&](const QString& s) {
-             QInputMethodEvent e;
-             e.setCommitString(s);
-             QApplication::sendEvent(peer.get(), &e);
-         }},
-        {"dropped", [&](const QString& s) {
-             QMimeData data;
-             data.setText(s);
-             const QPointF at(5, 5);
-             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(peer->viewport(), &enter);
-             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(peer->viewport(), &drop);
-         }},
-        {"pasted", [&](const QString& s) {
-             QApplication::clipboard()->setText(s);
-             peer->paste();
-         }},
-    };
-    for (const auto& [way, put] : ways)
+    for (const auto& [way, put] : Ways())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way) + ", " + c.name);
             memo.setText("");
@@ -215,19 +219,7 @@ TEST_F(MemoInput, TheWishHoldsExactly380ShiftJisBytesHoweverItComes) {
         {"378 and a two-byte one", a.repeated(378) + glyph, a.repeated(378) + glyph, a.repeated(378) + glyph},
         {"379 and a two-byte one", a.repeated(379) + glyph, a.repeated(379), a.repeated(379) + "b"},
     };
-    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways = {
-        {"typed", [&](const QString& s) { Type(s); }},
-        {"committed", [&](const QString& s) {
-             QInputMethodEvent e;
-             e.setCommitString(s);
-             QApplication::sendEvent(peer.get(), &e);
-         }},
-        {"pasted", [&](const QString& s) {
-             QApplication::clipboard()->setText(s);
-             peer->paste();
-         }},
-    };
-    for (const auto& [way, put] : ways)
+    for (const auto& [way, put] : Ways())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way) + ", " + c.name);
             memo.setText("");

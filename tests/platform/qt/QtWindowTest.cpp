@@ -113,3 +113,49 @@ TEST_F(QtWindowTest, APictureTakenOfTheWindowShowsWhatTheFormPaints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A see-through window, as where a compositor runs, keeps its pixels outside the outline
+// transparent because no drawing or paint writes there. (The offscreen backing store has no
+// alpha; untouched pixels are what shows that nothing was written.)
+TEST(QtWindowSeeThroughTest, DrawingsAndPaintsLeaveThePixelsOutsideTheOutlineAlone) {
+    plat::fake::FakeMessageBox messages;
+    plat::qt::FormLink link{messages};
+    plat::Bitmap frame = Pattern(64, 48, 4);
+    plat::qt::QtWindow window(link, true);
+    ASSERT_TRUE(window.seeThrough());
+    window.setClientSize(64, 48);
+    window.onPaint = [&] { window.draw(0, 0, frame, {0, 0, 64, 48}); };
+    // Cut out: a notch at the top (x 20 to 39) and a hole below it (x 20 to 43, y 10 to 29).
+    window.setRegion({{0, 0, 20, 10}, {40, 0, 24, 10}, {0, 10, 20, 20}, {44, 10, 20, 20}, {0, 30, 64, 18}});
+    link.start();
+    window.show();
+    QApplication::processEvents();
+    const auto shown = [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto cutOut = [](int x, int y) { return x >= 20 && ((y < 10 && x < 40) || (y >= 10 && y < 30 && x < 44)); };
+    const auto at = [](const QImage& image, int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return plat::Color(qRed(c)) | plat::Color(qGreen(c)) << 8 | plat::Color(qBlue(c)) << 16;
+    };
+    const QImage before = shown();
+    const plat::Bitmap star = Pattern(30, 30, 8);
+    const auto check = [&](const char* after, bool starShown) {
+        const QImage image = shown();
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool onStar = starShown && x >= 15 && x < 45 && y >= 5 && y < 35;
+                const plat::Color expected = cutOut(x, y) ? at(before, x, y) : onStar ? star.pixel(x - 15, y - 5) : frame.pixel(x, y);
+                ASSERT_EQ(at(image, x, y), expected) << after << " at " << x << "," << y;
+            }
+    };
+    OnBothPixelPaths([&] {
+        window.draw(15, 5, star, {0, 0, 30, 30});  // across the notch and the hole
+        check("a drawing", true);
+        frame = Pattern(64, 48, 9);
+        window.repaint();
+        check("a system paint", false);
+    });
+}
+
+}  // namespace

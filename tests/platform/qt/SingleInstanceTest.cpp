@@ -431,6 +431,24 @@ TEST_F(FolderChoiceTest, ARuntimeFolderOthersMayEnterIsPassedOver) {
     EXPECT_TRUE(QFileInfo::exists(own.path() + QStringLiteral("/velmoracle.lock")));
 }
 
+// A folder whose last inode went to the lock file takes no socket (here a folder holds the
+// socket's name): the holder listens on the abstract name, and a later start finds it there
+// rather than taking it for hung.
+TEST_F(SingleInstanceTest, AFolderThatHoldsTheLockButNoSocketHasTheAbstractNameListen) {
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":socketless-" + QByteArray::number(getpid()));
+    ASSERT_EQ(mkdir(socketPath.c_str(), 0700), 0);
+    StartFirst();
+    {
+        plat::qt::SingleInstance second;
+        EXPECT_TRUE(second.handedOver());
+        EXPECT_FALSE(second.holderSilent());
+    }
+    EXPECT_TRUE(Settle([&] { return raises == 1; }));
+    first.reset();
+    qputenv("DISPLAY", savedDisplay);
+}
+
 // A copy that holds the lock is alive, even when it never listens (stopped before it did, or
 // hung): a later start does not run beside it, and knows that it did not hand over.
 TEST_F(SingleInstanceTest, AHolderThatNeverListensIsNotJoinedByASecondCopy) {

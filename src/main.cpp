@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmoracle: %s\n", problem.c_str());
         return 1;
     }
+    plat::qt::chooseRepaintTransport();
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::Bitmap::setDeviceScale(plat::qt::likelyRatio());
     plat::PicturePrefetch pictures(resources, StartUpPictures);

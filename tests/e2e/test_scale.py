@@ -36,6 +36,13 @@ def middle(rect):
     return (x + w // 2) * RATIO + 1, (y + h // 2) * RATIO + 1
 
 
+def large_desktop(width, height):
+    reason = desktop.missing_requirement()
+    if reason:
+        raise RuntimeError(reason)
+    return desktop.Desktop(width, height).start()
+
+
 class ScaledSession(desktop.Session):
     def env(self):
         env = super().env()
@@ -47,10 +54,7 @@ class ScaleTest(DesktopTest):
 
     @classmethod
     def setUpClass(cls):
-        reason = desktop.missing_requirement()
-        if reason:
-            raise RuntimeError(reason)
-        cls.desktop = desktop.Desktop(1800, 1300).start()
+        cls.desktop = large_desktop(1800, 1300)
 
     def new_session(self, pulse=None):
         session = ScaledSession(self.desktop, desktop.PROGRAM, False)
@@ -174,10 +178,7 @@ class TwoRatiosTest(DesktopTest):
 
     @classmethod
     def setUpClass(cls):
-        reason = desktop.missing_requirement()
-        if reason:
-            raise RuntimeError(reason)
-        cls.desktop = desktop.Desktop(3000, 1300).start()
+        cls.desktop = large_desktop(3000, 1300)
         output = [line.split()[0] for line in cls.desktop.run(["xrandr"]).stdout.splitlines() if " connected" in line][0]
         for name, (x, y, w, h) in cls.MONITORS:
             cls.desktop.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, w // 4, h, h // 4, x, y),

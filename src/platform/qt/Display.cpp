@@ -70,9 +70,15 @@ std::function<void()>& lastBeforeExit() {
 void preferX11() {
     // A Wayland client can neither place nor drag its own window.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
-    // Repaints go to the X server inside the request: through shared memory the server answers
-    // each one, and the answer wakes the program a second time for every step at rest.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+}
+
+void chooseRepaintTransport() {
+    // At ratio 1 repaints go to the X server inside the request: through shared memory the
+    // server answers each one, and the answer wakes the program a second time for every step at
+    // rest. At 1.5 and more a repaint carries 2.25 times the bytes and more, and shared memory
+    // costs less at rest as well as in a flip (bench/README.md).
+    if (likelyRatio() < 1.5 && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
 void widenXConnection() {

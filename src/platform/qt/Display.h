@@ -28,6 +28,9 @@ std::string displayProblem();
 // ratio decides; this lets the pictures decoded ahead be decoded at it.
 double likelyRatio();
 
+// Before Qt starts, after displayProblem: how repaints travel to the X server, by likelyRatio.
+void chooseRepaintTransport();
+
 // The X server's time now, 0 when there is no X display: a start's proof that it came after
 // the keys and clicks the window manager has seen so far.
 std::uint32_t serverTime();

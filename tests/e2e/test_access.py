@@ -311,11 +311,13 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
         self.key("space")
         self.assertTrue(desktop.wait_for(lambda: self.said("ギャラリーを開きました"), 5),
                         self.listener.announcements())
-        added = desktop.wait_for(lambda: [e for e in self.listener.heard[heard:]
-                                          if e["type"] == "object:children-changed:add"], 5)
-        self.assertTrue(added, "no children-changed")
-        came = [e["child"]["name"].split(" ")[0] for e in added if e["child"]]
-        self.assertEqual(sorted(n for n in came if n.startswith("No.")), sorted("No.%d" % n for n in range(10)))
+        # The events come one by one: wait for all ten cells, not the first.
+        cells_added = lambda: sorted(e["child"]["name"].split(" ")[0] for e in self.listener.heard[heard:]
+                                     if e["type"] == "object:children-changed:add" and e["child"]
+                                     and e["child"]["name"].startswith("No."))
+        every_cell = sorted("No.%d" % n for n in range(10))
+        desktop.wait_for(lambda: cells_added() == every_cell, 10)
+        self.assertEqual(cells_added(), every_cell, "the cells told as added")
         cells = [o for o in accessible.tree(env) if o["name"].startswith("No.") and o["depth"] == 2
                  and o["role"] != "label"]
         self.assertEqual([(c["role"], c["name"].split(" ")[0]) for c in cells],

@@ -102,8 +102,11 @@ class AccessibleTreeTest(Heard, DesktopTest):
     def test_the_gallery_shows_its_cells_and_arrows(self):
         _, _, wid, env = self.start()
         self.assertTrue(accessible.press(env, "ギャラリー（次へ）"))
-        cells = desktop.wait_for(lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("No.")
-                                          and o["role"] == "push button"], 10)
+        gallery_cells = lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("No.")
+                                 and o["role"] == "push button"]
+        # All ten cells, not the first one to be there.
+        cells = desktop.wait_for(lambda: (lambda found: found if len(found) >= 10 else None)(gallery_cells()), 10)
+        cells = cells or gallery_cells()
         self.assertTrue(cells, "no gallery cell in the tree")
         x0, y0, _, _ = self.desktop.geometry(wid)
         # Page 0: card 0 uncovered, cards 1 to 9 not met yet.

@@ -102,8 +102,11 @@ class AccessibleTreeTest(Heard, DesktopTest):
     def test_the_gallery_shows_its_cells_and_arrows(self):
         _, _, wid, env = self.start()
         self.assertTrue(accessible.press(env, "ギャラリー（次へ）"))
-        cells = desktop.wait_for(lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("No.")
-                                          and o["role"] == "push button"], 10)
+        gallery_cells = lambda: [o for o in accessible.tree(env) or [] if o["name"].startswith("No.")
+                                 and o["role"] == "push button"]
+        # All ten cells, not the first one to be there.
+        cells = desktop.wait_for(lambda: (lambda found: found if len(found) >= 10 else None)(gallery_cells()), 10)
+        cells = cells or gallery_cells()
         self.assertTrue(cells, "no gallery cell in the tree")
         x0, y0, _, _ = self.desktop.geometry(wid)
         # Page 0: card 0 uncovered, cards 1 to 9 not met yet.
@@ -311,11 +314,13 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
         self.key("space")
         self.assertTrue(desktop.wait_for(lambda: self.said("ギャラリーを開きました"), 5),
                         self.listener.announcements())
-        added = desktop.wait_for(lambda: [e for e in self.listener.heard[heard:]
-                                          if e["type"] == "object:children-changed:add"], 5)
-        self.assertTrue(added, "no children-changed")
-        came = [e["child"]["name"].split(" ")[0] for e in added if e["child"]]
-        self.assertEqual(sorted(n for n in came if n.startswith("No.")), sorted("No.%d" % n for n in range(10)))
+        # The events come one by one: wait for all ten cells, not the first.
+        cells_added = lambda: sorted(e["child"]["name"].split(" ")[0] for e in self.listener.heard[heard:]
+                                     if e["type"] == "object:children-changed:add" and e["child"]
+                                     and e["child"]["name"].startswith("No."))
+        every_cell = sorted("No.%d" % n for n in range(10))
+        desktop.wait_for(lambda: cells_added() == every_cell, 10)
+        self.assertEqual(cells_added(), every_cell, "the cells told as added")
         cells = [o for o in accessible.tree(env) if o["name"].startswith("No.") and o["depth"] == 2
                  and o["role"] != "label"]
         self.assertEqual([(c["role"], c["name"].split(" ")[0]) for c in cells],

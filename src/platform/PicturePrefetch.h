@@ -14,9 +14,6 @@
 
 namespace plat {
 
-// The name suffix of a picture's twin drawn at twice the size.
-inline constexpr const char* TwinSuffix = "_2X";
-
 // A picture resource, "JPG" (through libjpeg) or "BMP", decoded at Bitmap::deviceScale(); false and an empty bitmap on
 // bad data; EResNotFound when there is no such resource. Then the resources' pages are released.
 bool readPicture(const ResourceTable& resources, ResourceName picture, Bitmap& out);

@@ -29,7 +29,7 @@ std::span<const std::uint8_t> ResourceTable::open(std::string_view type, std::st
         // A cursor is in the screen's device pixels: on a screen of 1.5 device pixels to a unit
         // and more, the one drawn at twice the size.
         if (sameText(type, "CURSOR") && Bitmap::deviceScale() >= 1.5)
-            if (const ResourceEntry* twin = find(type, std::string(name) + "_2X")) return twin->data;
+            if (const ResourceEntry* twin = find(type, std::string(name) + TwinSuffix)) return twin->data;
         return e->data;
     }
     throw EResNotFound("プログラムの中に " + std::string(type) + " のデータ「" + std::string(name) +

@@ -8,6 +8,9 @@
 
 namespace plat {
 
+// The name suffix of a resource's twin drawn at twice the size.
+inline constexpr const char* TwinSuffix = "_2X";
+
 class EResNotFound : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -22,7 +22,7 @@ QIcon iconFrom(const ResourceTable& resources) {
     QIcon icon;
     // Above scale 1 the sizes drawn at twice the size as well.
     const int kinds = Bitmap::deviceScale() != 1 ? 2 : 1;
-    const char* const names[] = {"MAINICON", "MAINICON_2X"};
+    const std::string names[] = {"MAINICON", std::string("MAINICON") + TwinSuffix};
     for (int k = 0; k < kinds; ++k) {
         const ResourceEntry* entry = resources.find("ICON", names[k]);
         if (!entry) continue;

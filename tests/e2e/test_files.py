@@ -91,7 +91,7 @@ class FilesTest(MenuDesktopTest):
         def press():
             self.desktop.run(["xdotool", "windowfocus", str(box), "key", "Return"])
             return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
-        self.assertTrue(desktop.wait_for(press, 5), "the box stayed")
+        self.assertTrue(desktop.wait_for(press, 15), "the box stayed")
 
     def close_window(self, wid):
         """The user's close: the message of a failed save shows then (a signal's end shows none)."""

@@ -137,7 +137,9 @@ class ScaleTest(DesktopTest):
                                                     picture("JPG", name), ix + 6, iy + 6, 80, 124, 6, 6) < 6
         with self.subTest(button="IndexNext"):
             self.stands_still(session, wid, CARD)
-            self.press_acting(wid, INDEX_NEXT)
+            # The gallery showing is the press taken: on two busy processors its pressed face came
+            # and went between two shots (3 runs in 10).
+            self.press(wid, INDEX_NEXT)
             self.assertTrue(wait_for(page("Index00_2X"), 10), "no gallery")
         with self.subTest(button="IndexPrev"):
             # its pressed face comes and goes, and the gallery shows on

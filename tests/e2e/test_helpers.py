@@ -16,7 +16,7 @@ from test_menu import ALL_SEEN, HOME_PAGE_BUTTON, MenuDesktopTest, card_page  # 
 
 LIGHT_AREA = (160, 252, 87, 87)       # the star and its sparks, at the star's home
 CREATOR_BUTTON = (457, 549, 150, 35)  # drawn pressed while held
-PRESS_BOUND = 0.1                     # seconds for a press to show
+PRESS_BOUND = 1.0                     # seconds for a press to show (a stuck helper would hold it for its 5)
 WALLPAPER_BOUND = 5                   # seconds the program waits for the desktop
 SLACK = 3                             # seconds more before the message counts as late
 

@@ -142,8 +142,11 @@ class ScaleTest(DesktopTest):
             self.press(wid, INDEX_NEXT)
             self.assertTrue(wait_for(page("Index00_2X"), 10), "no gallery")
         with self.subTest(button="IndexPrev"):
-            # its pressed face comes and goes, and the gallery shows on
-            self.press_acting(wid, INDEX_PREV)
+            # In the gallery the arrow turns the card to another; the gallery shows on.
+            before = self.stands_still(session, wid, CARD)
+            self.press(wid, INDEX_PREV)
+            self.assertTrue(self.area_changes(session, wid, CARD, before, 10), "the card did not turn")
+            self.stands_still(session, wid, CARD)
             base = picture("JPG", "Base_2X")
             self.assertGreater(mean_difference(self.desktop.screenshot(wid, session.path("page.png")), base,
                                                *device(INDEX)), 20)

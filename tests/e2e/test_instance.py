@@ -346,7 +346,10 @@ class SecondStartUnderEveryWindowManagerTest(unittest.TestCase):
                             and "_NET_WM_STATE_HIDDEN" not in d.window_state(wid)[1], 5)
                         self.assertTrue(shown, "active %s, toy %s in state %s" % (
                             self.active(d), wid, d.window_state(wid)))
-                        self.assertFalse(self.urgent(d, wid))
+                        # Marked while the window manager was slow to let it forward, the mark
+                        # goes at the program's next look, once the window is active.
+                        self.assertTrue(desktop.wait_for(lambda: not self.urgent(d, wid), 5),
+                                        "still marked urgent though active")
                 self.assertIsNone(first.poll())
 
     def test_a_raise_from_before_the_keys_is_shown_in_the_taskbar_where_it_is_refused(self):

@@ -278,6 +278,16 @@ class Desktop:
         return still(lambda: self.root_shot(path), lambda a, b: differing(a, b, region) == 0, timeout,
                      ready=ready, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
 
+    def is_dialog(self, wid):
+        """Whether wid is a dialog (the program's message box) rather than a main window."""
+        out = self.run(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"]).stdout
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in out
+
+    def focus(self):
+        """The window with the keyboard focus, or None."""
+        out = self.run(["xdotool", "getwindowfocus"]).stdout.strip()
+        return int(out) if out.isdigit() else None
+
     def title(self, wid):
         return self.run(["xdotool", "getwindowname", str(wid)]).stdout.rstrip("\n")
 
@@ -396,8 +406,9 @@ class Session:
         return proc
 
     def wait_window(self, timeout=15):
-        """The id of the program's one visible window."""
-        ids = wait_for(self.desktop.windows, timeout, 0.02)
+        """The id of the program's window, never the message it may show at start: the two come
+        up together, and on a busy machine the message was found first."""
+        ids = wait_for(lambda: [w for w in self.desktop.windows() if not self.desktop.is_dialog(w)], timeout, 0.02)
         return ids[0] if ids else None
 
     def path(self, *parts):

@@ -468,6 +468,8 @@ LABEL_BACK = (196, 107, 127)
 START_BOUND = 20      # seconds for the window to appear
 LATE_BOUND = 30       # more seconds, to tell a late window from none
 EXIT_BOUND = 10       # seconds for the program to end
+BOX_FOCUS_BOUND = 1.0   # seconds for a drawn message box to have the keyboard (it had it within 38 ms of its map)
+BOX_ANSWER_BOUND = 1.0  # seconds from Return to the box gone (at most 0.105 s in 192, four files on two busy processors)
 RANDOM_BUTTON = (631, 252)
 MEMO = (463, 82, 228, 121)
 CARET_INK = 20  # a blinking caret alone is at most this many pixels of the memo
@@ -709,6 +711,17 @@ class DesktopTest(unittest.TestCase):
             return False  # the window went away
         finally:
             grabber.close()
+
+    def answer_box(self, box):
+        """Return, once, as a person presses it on seeing a message box: the window manager gives
+        a new box the keyboard as it maps it."""
+        self.assertTrue(wait_for(lambda: self.desktop.focus() == box, BOX_FOCUS_BOUND),
+                        "the box never had the keyboard; %s had it" % self.desktop.focus())
+        pressed = time.monotonic()
+        self.desktop.run(["xdotool", "key", "Return"]).check_returncode()
+        gone = wait_for(lambda: box not in self.desktop.windows() and time.monotonic(), BOX_ANSWER_BOUND)
+        self.assertIsNotNone(gone, "the box stayed after Return; %s has the keyboard" % self.desktop.focus())
+        sys.stderr.write("the box went %.3f s after Return\n" % (gone - pressed))
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
         try:

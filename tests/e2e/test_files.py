@@ -21,9 +21,7 @@ from test_menu import ALL_SEEN, WALL_FILE, MenuDesktopTest  # noqa: E402
 SETTINGS = desktop.SETTINGS_NAME
 OLD_DATE = "2020/01/01"
 SIGTERM_BOUND = 1.0      # seconds from SIGTERM to the end, with the settings written
-FOCUS_BOUND = 2.0        # seconds for a drawn box to have the keyboard (it had it as it mapped)
 PRESS_BOUND = 2.0        # seconds for a press on the box's button to show
-ANSWER_BOUND = 2.0       # seconds from Return to the box gone (0.11 at most, four files on two busy processors)
 
 
 def today():
@@ -92,17 +90,6 @@ class FilesTest(MenuDesktopTest):
         desktop.wait_for(lambda: self.desktop.screenshot(box, path).std() > 10, 5)
         sys.stderr.write("\nmessage box: %s\n" % path)
         return box
-
-    def answer(self, box):
-        """Return, once, as a person presses it on seeing the box: the window manager gives a new
-        box the keyboard as it maps it."""
-        self.assertTrue(desktop.wait_for(lambda: self.desktop.focus() == box, FOCUS_BOUND),
-                        "the box never had the keyboard; %s had it" % self.desktop.focus())
-        pressed = time.monotonic()
-        self.desktop.run(["xdotool", "key", "Return"]).check_returncode()
-        gone = desktop.wait_for(lambda: box not in self.desktop.windows() and time.monotonic(), ANSWER_BOUND)
-        self.assertIsNotNone(gone, "the box stayed after Return; %s has the keyboard" % self.desktop.focus())
-        sys.stderr.write("the box went %.3f s after Return\n" % (gone - pressed))
 
     def close_window(self, wid):
         """The user's close: the message of a failed save shows then (a signal's end shows none)."""
@@ -217,7 +204,7 @@ class HostileFolderTest(FilesTest):
         os.symlink(target, session.settings_file)
         give(session.settings_file)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-foreign-link-at-start"))
         self.assertNotEqual(self.desktop.still_geometry(wid)[:2], (90, 60), "the settings were read through the link")
         self.terminate_saying_why(session, proc)
         self.assertTrue(os.path.islink(session.settings_file))
@@ -228,7 +215,7 @@ class HostileFolderTest(FilesTest):
         session = self.hostile_session()
         os.symlink("/dev/zero", session.settings_file)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-device-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-device-at-start"))
         self.terminate_saying_why(session, proc)
         self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
         self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
@@ -239,7 +226,7 @@ class HostileFolderTest(FilesTest):
         give(session.settings_file)
         os.truncate(session.settings_file, 20 * 1024 * 1024)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-huge-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-huge-at-start"))
         self.terminate_saying_why(session, proc)
         self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)
 
@@ -267,7 +254,7 @@ class HostileFolderTest(FilesTest):
         proc, wid = self.launch(session)
         self.open_menu(wid)
         self.desktop.run(["xdotool", "key", "w"])
-        self.answer(self.wait_box(wid, "wallpaper-folder-in-the-way"))
+        self.answer_box(self.wait_box(wid, "wallpaper-folder-in-the-way"))
         self.assertTrue(os.path.isdir(os.path.join(session.bin, WALL_FILE, "inside")))
         self.terminate(proc)
         self.assertSaved(session.settings_file)
@@ -316,28 +303,28 @@ class MessageBoxMouseTest(FilesTest):
     """The message box's OK button under the mouse, as a push button: only the left button's
     release over it gives it; the box stays through anything else."""
 
-    def ok_button(self, box):
+    def ok_button(self, box, path):
         """The OK button's rectangle in the box: its rose face."""
-        shot = self.desktop.screenshot(box, os.path.join(desktop.output_dir(), "box-button.png"))
+        shot = self.desktop.screenshot(box, path)
         r, g, b = shot[..., 0], shot[..., 1], shot[..., 2]
         ys, xs = numpy.nonzero((r > 170) & (g > 90) & (g < 200) & (b > 110) & (r > g + 40))
         self.assertGreater(len(xs), 500, "no rose button in the box")
         return xs.min(), ys.min(), xs.max() + 1 - xs.min(), ys.max() + 1 - ys.min()
 
-    def button_face(self, box, rect):
+    def button_face(self, box, rect, path):
         """The button's pixels, or None once the box is gone."""
         x, y, w, h = rect
         try:
-            shot = self.desktop.screenshot(box, os.path.join(desktop.output_dir(), "box-button.png"))
+            shot = self.desktop.screenshot(box, path)
         except subprocess.CalledProcessError:
             return None
         return shot[y:y + h, x:x + w]
 
-    def wait_face(self, box, rect, pressed, released, after):
+    def wait_face(self, box, rect, path, pressed, released, after):
         """Until the button looks pressed (or released again): what was done before was taken by
         then, so the box's staying says it did not give OK."""
         def looks():
-            face = self.button_face(box, rect)
+            face = self.button_face(box, rect, path)
             if face is None:
                 return "gone"
             return abs(face - released).mean() > 10 if pressed else abs(face - released).mean() < 2
@@ -358,22 +345,23 @@ class MessageBoxMouseTest(FilesTest):
                 proc, wid = self.launch(session)
                 try:
                     box = self.wait_box(wid, "ok-by-mouse")
-                    rect = self.ok_button(box)
-                    released = self.button_face(box, rect)
+                    shot = session.path("box.png")
+                    rect = self.ok_button(box, shot)
+                    released = self.button_face(box, rect, shot)
                     cx, cy = rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
                     mouse("mousemove", "--window", str(box), str(cx), str(cy))
                     for button in ("3", "2"):
                         mouse("mousedown", button)
                         mouse("mouseup", button)
                     mouse("mousedown", "1")
-                    self.wait_face(box, rect, True, released, "a right and a middle click on OK")
+                    self.wait_face(box, rect, shot, True, released, "a right and a middle click on OK")
                     mouse("mousemove", "--window", str(box), str(cx), str(rect[1] - 30))
-                    self.wait_face(box, rect, False, released, "a left press taken off OK")
+                    self.wait_face(box, rect, shot, False, released, "a left press taken off OK")
                     mouse("mouseup", "1")
                     mouse("mousemove", "--window", str(box), str(cx), str(cy), "mousedown", "1")
-                    self.wait_face(box, rect, True, released, "a release beside OK")
+                    self.wait_face(box, rect, shot, True, released, "a release beside OK")
                     mouse("mouseup", "1")
-                    self.assertTrue(desktop.wait_for(lambda: box not in self.desktop.windows(), ANSWER_BOUND),
+                    self.assertTrue(desktop.wait_for(lambda: box not in self.desktop.windows(), desktop.BOX_ANSWER_BOUND),
                                     "the box stayed after a click on OK")
                     self.terminate(proc)
                 finally:

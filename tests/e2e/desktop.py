@@ -719,6 +719,11 @@ class DesktopTest(unittest.TestCase):
         finally:
             grabber.close()
 
+    def doing(self, wid):
+        """What the program that owns the window is doing, for a wait that ran out."""
+        pid = self.desktop.run(["xdotool", "getwindowpid", str(wid)]).stdout.strip()
+        return describe_process(int(pid)) if pid.isdigit() else "no process for window %s" % wid
+
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
         try:
             code = proc.wait(timeout=bound)

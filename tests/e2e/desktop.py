@@ -114,7 +114,7 @@ def describe_process(pid):
     except OSError as e:
         lines = ["no process to describe: %s" % e]
     if shutil.which("gdb"):
-        stacks = subprocess.run(["gdb", "-batch", "-p", str(pid), "-ex", "thread apply all bt 8"],
+        stacks = subprocess.run(["gdb", "-batch", "-p", str(pid), "-ex", "thread apply all bt 24"],
                                 capture_output=True, text=True, timeout=60)
         lines += [l for l in stacks.stdout.splitlines() if l.startswith(("Thread ", "#"))]
     with open("/proc/loadavg") as f:

@@ -64,7 +64,8 @@ class HelperTest(MenuDesktopTest):
         self.others = set(self.desktop.windows())
         proc = session.start(env=self.session_env(session))
         self.addCleanup(desktop.end_process, proc)
-        wid = desktop.wait_for(lambda: next((w for w in self.desktop.windows() if w not in self.others), None),
+        wid = desktop.wait_for(lambda: next((w for w in self.desktop.windows()
+                                             if w not in self.others and not self.desktop.is_dialog(w)), None),
                                desktop.START_BOUND)
         self.assertIsNotNone(wid, "no window")
         self.others.add(wid)

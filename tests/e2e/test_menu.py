@@ -18,6 +18,7 @@ import xlib  # noqa: E402
 from desktop import CARD_AREA, DesktopTest, mean_difference  # noqa: E402
 from desktop import output_dir  # noqa: E402
 
+MENU_LATE_BOUND = 20          # seconds more, to tell a late menu from none
 MENU_POINT = (470, 330)        # where the menu is opened, in window pixels: on the reading, where nothing moves
 HOME_PAGE_BUTTON = (640, 565)
 HOME_PAGE_RECT = (613, 549, 106, 35)
@@ -58,10 +59,25 @@ class MenuDesktopTest(DesktopTest):
     def open_menu(self, wid):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
         if not desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 10):
-            self.fail("no menu after a right press; the program:\n" + self.doing(wid))
+            self.fail("no menu after a right press; " + self.no_menu(wid))
         # Keys typed before the menu takes the keyboard would go to the wish.
         self.assertTrue(desktop.wait_for(lambda: xlib.keyboard_grabbed(self.desktop.display), 3),
                         "the menu did not take the keyboard")
+
+    def no_menu(self, wid):
+        """What a menu that did not show leaves to tell: what the program was doing, who had the
+        keyboard, the screen, and whether the menu came late (a program held up) or never (a
+        press that went elsewhere)."""
+        said = "the program:\n%s\nkeyboard focus %s, grabbed %s" % (
+            self.doing(wid), self.desktop.focus(), xlib.keyboard_grabbed(self.desktop.display))
+        path = os.path.join(output_dir(), "no-menu.png")
+        self.desktop.root_shot(path)
+        pressed = time.monotonic()
+        late = desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT) and time.monotonic(), MENU_LATE_BOUND)
+        said += "\nthe screen then: %s\n" % path
+        if late is None:
+            return said + "no menu %d s later either; the program then:\n%s" % (MENU_LATE_BOUND, self.doing(wid))
+        return said + "the menu showed %.1f s later" % (late - pressed)
 
     def choose(self, wid, *keys):
         self.open_menu(wid)

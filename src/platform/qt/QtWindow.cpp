@@ -46,13 +46,6 @@ constexpr int ReleaseSettle = 60;  // ms: longer than the gap between a repeat's
 // 64 and 256 KiB bands the same as whole rectangles, within the noise).
 constexpr int PutBytes = 64 * 1024;
 
-// Qt sends repaints inside the X request (chooseRepaintTransport); larger ones then go through
-// shared memory of our own.
-bool qtPutsInline() {
-    static const bool inline_ = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
-    return inline_;
-}
-
 }  // namespace
 
 QtWindow::QtWindow(FormLink& link) : QtWindow(link, compositingManagerRuns()) {}
@@ -219,11 +212,18 @@ void QtWindow::flushDrawn() {
         // into a buffer it keeps at the largest size it has seen, 0.7 MiB for the card area.
         const double f = ratio();
         QImage* image = convertibleImage(backingStore()->paintDevice(), f);
+        // At ratio 1 the small rectangles stay inside the request, which the server does not
+        // answer; above it every rectangle is four times the bytes or more.
+        const std::int64_t least = f < 1.5 ? PutBytes : 0;
+        std::vector<QRect> shared;
+        QRegion left;
         for (const QRect& r : unflushed_) {
             const QRect device = deviceRect(r, f);
-            if (image && qtPutsInline() && std::int64_t(device.width()) * device.height() * 4 >= PutBytes &&
-                puts_.put(std::uint32_t(winId()), *image, device))
-                continue;
+            if (std::int64_t(device.width()) * device.height() * 4 >= least) shared.push_back(device);
+            else left += r;
+        }
+        if (shared.empty() || !image || !puts_.put(std::uint32_t(winId()), *image, shared)) left = unflushed_;
+        for (const QRect& r : left) {
             const int rowBytes = std::max(1, int(std::ceil(r.width() * f)) * 4);
             const int rows = std::max(1, int(PutBytes / f) / rowBytes);
             for (int y = r.top(); y <= r.bottom(); y += rows)

@@ -84,11 +84,11 @@ bool SharedPuts::ready(std::size_t bytes) {
     return true;
 }
 
-bool SharedPuts::put(std::uint32_t window, const QImage& image, const QRect& device) {
-    const QRect r = device & image.rect();
-    if (r.isEmpty() || image.depth() != 32) return false;
-    const std::size_t rowBytes = std::size_t(r.width()) * 4;
-    if (!ready(rowBytes * std::size_t(r.height()))) return false;
+bool SharedPuts::put(std::uint32_t window, const QImage& image, const std::vector<QRect>& device) {
+    if (device.empty() || image.depth() != 32) return false;
+    std::size_t bytes = 0;
+    for (const QRect& r : device) bytes += std::size_t((r & image.rect()).width()) * std::size_t((r & image.rect()).height()) * 4;
+    if (!ready(bytes)) return false;
     if (gcWindow_ != window) {
         const auto geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
         depth_ = geometry ? geometry->depth : 0;
@@ -100,12 +100,20 @@ bool SharedPuts::put(std::uint32_t window, const QImage& image, const QRect& dev
         xcb_create_gc(c_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
         gcWindow_ = window;
     }
-    const std::uint8_t* from = image.constScanLine(r.top()) + std::size_t(r.left()) * 4;
-    for (int y = 0; y < r.height(); ++y)
-        std::memcpy(memory_ + std::size_t(y) * rowBytes, from + std::size_t(y) * std::size_t(image.bytesPerLine()), rowBytes);
-    xcb_shm_put_image(c_, window, gc_, std::uint16_t(r.width()), std::uint16_t(r.height()), 0, 0,
-                      std::uint16_t(r.width()), std::uint16_t(r.height()), std::int16_t(r.left()),
-                      std::int16_t(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+    std::size_t offset = 0;
+    for (const QRect& d : device) {
+        const QRect r = d & image.rect();
+        if (r.isEmpty()) continue;
+        const std::size_t rowBytes = std::size_t(r.width()) * 4;
+        const std::uint8_t* from = image.constScanLine(r.top()) + std::size_t(r.left()) * 4;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(memory_ + offset + std::size_t(y) * rowBytes,
+                        from + std::size_t(y) * std::size_t(image.bytesPerLine()), rowBytes);
+        xcb_shm_put_image(c_, window, gc_, std::uint16_t(r.width()), std::uint16_t(r.height()), 0, 0,
+                          std::uint16_t(r.width()), std::uint16_t(r.height()), std::int16_t(r.left()),
+                          std::int16_t(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, std::uint32_t(offset));
+        offset += rowBytes * std::size_t(r.height());
+    }
     pending_ = xcb_get_input_focus(c_).sequence;
     waiting_ = true;
     xcb_flush(c_);

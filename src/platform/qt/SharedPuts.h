@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <QRect>
 
@@ -22,9 +23,9 @@ public:
     SharedPuts& operator=(const SharedPuts&) = delete;
     ~SharedPuts();
 
-    // Puts the image's device rectangle at the same place of the X window; false when the server
-    // or the image does not allow it (the caller flushes through Qt then).
-    bool put(std::uint32_t window, const QImage& image, const QRect& device);
+    // Puts the image's device rectangles at the same places of the X window, one round trip for
+    // all; false when the server or the image does not allow it (the caller flushes through Qt then).
+    bool put(std::uint32_t window, const QImage& image, const std::vector<QRect>& device);
 
 private:
     bool ready(std::size_t bytes);

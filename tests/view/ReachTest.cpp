@@ -274,9 +274,50 @@ TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
         }
 }
 
-// 3:1 everywhere but where the window's corner pushes the mark over the close button's rim and
-// the border's thin gold lines, which no two tones a few pixels wide clear: there, 2.9:1.
-constexpr double Enough = 3.0, AtTheCorner = 2.9;
+constexpr double Enough = 3.0;
+
+// The lowest of the form's own mark as the window shows it now, against what the window showed
+// under it (the form keeps that: the sparks and the mascot's cels are on the window alone). Every
+// pixel round the mark that it does not cover must show that, every one it covers its tone.
+double LowestOfTheShownMark(TQuorixFM& form, plat::fake::FakeWindow& window, const plat::DrawnControl& c) {
+    const std::vector<TKeyFocus::Run> runs = form.KeyFocus.TakeMarked();
+    EXPECT_FALSE(runs.empty());
+    const auto under = [&form](int x, int y) { return form.Shown.pixel(x, y); };
+    std::map<std::pair<int, int>, bool> marked;
+    for (const TKeyFocus::Run& run : runs)
+        for (int x = run.x; x < run.x + run.w; ++x) marked[{x, run.y}] = run.light;
+    const plat::Bitmap& shown = window.canvas();
+    for (int y = std::max(0, c.rect.y - 8); y < std::min(WindowH, c.rect.y + c.rect.h + 8); ++y)
+        for (int x = std::max(0, c.rect.x - 8); x < std::min(WindowW, c.rect.x + c.rect.w + 8); ++x) {
+            const auto m = marked.find({x, y});
+            const plat::Color expected =
+                m == marked.end() ? under(x, y) : m->second ? TKeyFocus::Light : TKeyFocus::Dark;
+            if (shown.pixel(x, y) != expected) {
+                ADD_FAILURE() << "the window at " << x << "," << y << (m == marked.end() ? " beside" : " on")
+                              << " the mark shows " << std::hex << shown.pixel(x, y) << ", not " << expected;
+                return 0;
+            }
+        }
+    const double cx = c.rect.x + c.rect.w / 2.0, cy = c.rect.y + c.rect.h / 2.0;
+    std::map<int, std::array<std::vector<double>, 2>> sectors;
+    for (const auto& [at, light] : marked) {
+        const int sector = int(std::floor((std::atan2(at.second + 0.5 - cy, at.first + 0.5 - cx) + M_PI) * 36 / M_PI));
+        sectors[sector][light].push_back(Contrast(light ? TKeyFocus::Light : TKeyFocus::Dark, under(at.first, at.second)));
+    }
+    double lowest = 99;
+    for (auto& [sector, rings] : sectors) {
+        double best = 0;
+        for (std::vector<double>& ring : rings) {
+            if (ring.empty()) continue;
+            std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+            best = std::max(best, ring[ring.size() / 2]);
+        }
+        lowest = std::min(lowest, best);
+    }
+    // Shown again as the form hides its mark.
+    for (const TKeyFocus::Run& run : runs) window.draw(run.x, run.y, form.Shown, {run.x, run.y, run.w, 1});
+    return lowest;
+}
 
 TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
     fakes.window.onPaint();
@@ -288,7 +329,7 @@ TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
             char line[160];
             std::snprintf(line, sizeof line, "%s %s: %.2f\n", where.c_str(), Utf8(c.name).c_str(), lowest);
             figures += line;
-            EXPECT_GE(lowest, Utf8(c.name) == "閉じる" ? AtTheCorner : Enough) << where << " " << Utf8(c.name);
+            EXPECT_GE(lowest, Enough) << where << " " << Utf8(c.name);
         }
     };
     measure("start");
@@ -303,19 +344,26 @@ TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
         Step();
         const double home = LowestContrast(fakes.window, f().BackBuffer, *Named("星"), f().WindowRegion.Handle());
         EXPECT_GE(home, Enough) << "the star over card " << card;
-        // Where a drag can leave it, the figures only: there the mark can sit on the star's own
-        // glow and sparks, drawn onto the window alone and moving at every step, which the
-        // layout is not chosen against; it falls to about 1:1 at moments (a deviation).
+        // Wherever a press can put it, with the keyboard on it, frame after frame: the mark sits
+        // on its sparks, drawn onto the window alone and moving at every step.
+        TabTo("星");
         double dragged = 99;
         for (const int x : {36, 86, 205, 324, 374})
             for (const int y : {48, 98, 297, 498, 546}) {
+                f().HideKeyFocus();
+                f().FlushLightArea();
                 f().MoveStarTo(x, y);
-                Step();
-                dragged = std::min(dragged,
-                                   LowestContrast(fakes.window, f().BackBuffer, *Named("星"), f().WindowRegion.Handle()));
+                for (int frame = 0; frame < 3; ++frame) {
+                    Step();
+                    const double lowest = LowestOfTheShownMark(f(), fakes.window, *Named("星"));
+                    EXPECT_GE(lowest, Enough) << "the star over card " << card << " at " << x << "," << y
+                                              << ", frame " << frame;
+                    dragged = std::min(dragged, lowest);
+                }
             }
+        f().EndKeyFocus();
         char line[96];
-        std::snprintf(line, sizeof line, "card %d 星: %.2f at home, %.2f at the weakest place a drag leaves it\n", card,
+        std::snprintf(line, sizeof line, "card %d 星: %.2f at home, %.2f at the weakest place a press leaves it\n", card,
                       home, dragged);
         figures += line;
     }

@@ -280,6 +280,10 @@ public:
     void DrawKeyFocus();
     void HideKeyFocus();
     void EndKeyFocus();
+    // An action from the keyboard is over or says what it did: the keyboard's place is told again.
+    void TellKeyFocusAgain();
+    void KeyActionOver();
+    void KeyAction(int key, plat::ShiftState shift);
 
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();

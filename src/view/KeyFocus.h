@@ -46,11 +46,17 @@ public:
         control_ = control;
         shown_ = true;
         laid_ = false;
+        action_ = false;  // a move is told as it is made
     }
+    // An action from the keyboard began where the keyboard is; once it is over, or about to say
+    // what it did, that place is told again.
+    void ActionBegun() { action_ = true; }
+    bool TakeActionOver() { return std::exchange(action_, false); }
     // The mouse took over; true when the keyboard was on a drawn control.
     bool End() {
         shown_ = false;
         laid_ = false;
+        action_ = false;
         return std::exchange(control_, std::nullopt).has_value();
     }
 
@@ -84,6 +90,7 @@ private:
     // How the mark round the control the keyboard is on was laid last, kept where it still stands
     // out, so that it does not flicker over the moving sparks.
     bool laid_ = false;
+    bool action_ = false;
     Layouts layouts_{};
     plat::Bitmap dark_, light_;
 };

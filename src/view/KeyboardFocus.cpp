@@ -138,6 +138,14 @@ void TQuorixFM::HideKeyFocus() {
     for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) p_.window.draw(run.x, run.y, Shown, {run.x, run.y, run.w, 1});
 }
 
+void TQuorixFM::TellKeyFocusAgain() {
+    if (KeyFocus.TakeActionOver() && !Closing) p_.window.focusChanged();
+}
+
+void TQuorixFM::KeyActionOver() {
+    if (AnimStep == StepIdle) TellKeyFocusAgain();
+}
+
 void TQuorixFM::EndKeyFocus() {
     HideKeyFocus();
     // The mouse took over: typing goes to the wish again.

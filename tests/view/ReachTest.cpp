@@ -167,6 +167,62 @@ TEST_F(Reach, TheKeyboardStaysOnTheFortuneButtonThatLeftTheGallery) {
     EXPECT_EQ(Focused(), "memo");
 }
 
+TEST_F(Reach, AfterAnActionFromTheKeyboardItsPlaceIsToldAgainOnceBeforeWhatTheActionSays) {
+    SeeAll();
+    DrawRandom(3);
+    StepUntilIdle();
+    // where the keyboard is, the key, what is said once the action is over
+    const struct { const char* on; int key; const char* wish; const char* said; } actions[] = {
+        {"ランダム", plat::VK_SPACE, "", "No."},              // the card turns, then is said
+        {"ギャラリー（次へ）", plat::VK_SPACE, "", "ギャラリーを開きました"},
+        {"マスコット", plat::VK_SPACE, "", nullptr},          // over at once, nothing said
+        {"memo", plat::VK_RETURN, "abc", "No."},              // Enter for 占い実行, the keyboard in the wish
+        {"memo", plat::VK_ESCAPE, "abc", nullptr},            // the wish cleared
+    };
+    for (const auto& a : actions) {
+        if (f().IndexMode) {
+            Press(420, 110, plat::MouseButton::Right);
+            StepUntilIdle();
+        }
+        f().Memo1.setText(plat::utf8ToSjis(a.wish));
+        TabTo(a.on);
+        Said();
+        fakes.window.focusToldAt.clear();
+        const int told = fakes.window.focusTold;
+        Key(a.key);
+        StepUntilIdle();
+        EXPECT_EQ(fakes.window.focusTold, told + 1) << a.on << " " << a.key;
+        EXPECT_EQ(Focused(), a.on);
+        const std::vector<std::string> said = Said();
+        std::vector<int> toldAt;
+        for (std::size_t i = 0; i < said.size(); ++i)
+            if (!said[i].starts_with("ハートゲージ")) toldAt.push_back(fakes.window.focusToldAt[i]);
+        if (a.said) {
+            ASSERT_EQ(toldAt.size(), 1u) << a.on << " " << a.key;
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&a](const std::string& t) { return t.starts_with(a.said); }))
+                << a.on;
+            EXPECT_EQ(toldAt[0], told + 1) << "said before the place was told: " << a.on;
+        } else {
+            EXPECT_TRUE(toldAt.empty()) << a.on;
+        }
+        for (int i = 0; i < 100; ++i) Step();
+        EXPECT_EQ(fakes.window.focusTold, told + 1) << "told again at rest: " << a.on;
+    }
+    // A key that does nothing, and a mouse press, tell nothing.
+    f().Memo1.setText({});
+    Said();
+    const int told = fakes.window.focusTold;
+    Key(plat::VK_ESCAPE);  // the wish empty already, and the heart
+    Key('A');
+    EXPECT_EQ(fakes.window.focusTold, told);
+    Press(580 + 50, 233 + 20);  // ランダム by the mouse: the keyboard's place goes, told once as it goes
+    StepUntilIdle();
+    const int afterMouse = fakes.window.focusTold;
+    Press(580 + 50, 233 + 20);
+    StepUntilIdle();
+    EXPECT_EQ(fakes.window.focusTold, afterMouse) << "a mouse user hears the focus";
+}
+
 TEST_F(Reach, ControlsAreKnownByWhatTheyAreWhereverTheyStand) {
     const int mascot = Named("マスコット")->id, gauge = Named("ハートゲージ")->id;
     ClickButton(IndexNextButton);

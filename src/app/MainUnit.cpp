@@ -68,6 +68,7 @@ TQuorixFM::~TQuorixFM() {
     w.onMouseDown = w.onMouseUp = nullptr;
     w.onMouseMove = nullptr;
     w.onKeyDown = nullptr;
+    w.onMovedBeforeShown = nullptr;
 }
 
 void TQuorixFM::WireWindow() {
@@ -84,6 +85,7 @@ void TQuorixFM::WireWindow() {
     w.onNavigationKey = [this](int key, plat::ShiftState s) { return FormNavigationKey(key, s); };
     w.onNavigationKeyUp = [this](int key) { FormNavigationKeyUp(key); };
     w.onClose = [this] { FormDestroy(); };
+    w.onMovedBeforeShown = [this](plat::Point at) { Place.movedBeforeShown(at); };
     w.onDescribe = [this] { return DescribeControls(); };
     w.onPressControl = [this](std::size_t index) { PressControl(index); };
 }

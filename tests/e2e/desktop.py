@@ -6,6 +6,7 @@ started here is ended by its own PID."""
 import functools
 import operator
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -16,7 +17,7 @@ import unittest
 
 TOOLS = ("Xvfb", "openbox", "mutter", "xfwm4", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
          "pulseaudio", "pactl", "parec",
-         "xsetroot", "import", "setpriv", "xclip")
+         "xsetroot", "import", "setpriv", "xclip", "xmodmap")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
 SETTINGS_NAME = "Quorix.ini"
@@ -161,6 +162,7 @@ class Desktop:
             raise ValueError("unknown window manager %r" % self.wm_name)
         self.xvfb = self.wm = None
         self.display = None
+        self.keyed = set()
 
     def wm_command(self):
         if self.wm_name == "mutter":
@@ -238,6 +240,24 @@ class Desktop:
     def run(self, args, env=None, timeout=20):
         return subprocess.run(args, env=env or self.env(), capture_output=True, text=True,
                               timeout=timeout)
+
+    def type(self, wid, text, delay=60):
+        """Types text into the window, or where the keyboard is when wid is None. Every character first gets a key of its own in the keymap:
+        xdotool types any other by binding a spare key for a moment and taking it back at once, so
+        a program that reads the keymap a moment late finds nothing on the key it was sent."""
+        wanted = sorted({c for c in text if ord(c) > 0x7e} - self.keyed)
+        if wanted:
+            table = self.run(["xmodmap", "-pke"]).stdout
+            free = [int(code) for code, keys in re.findall(r"^keycode\s+(\d+) =(.*)$", table, re.M) if not keys.strip()]
+            if len(free) < len(wanted):
+                raise RuntimeError("no spare keys left for %r" % "".join(wanted))
+            bindings = []
+            for code, c in zip(free, wanted):
+                bindings += ["-e", "keycode %d = U%04X" % (code, ord(c))]
+            self.run(["xmodmap"] + bindings).check_returncode()
+            self.keyed |= set(wanted)
+        window = ["--window", str(wid)] if wid is not None else []
+        return self.run(["xdotool", "type"] + window + ["--delay", str(delay), text])
 
     def windows(self, name=WINDOW_NAME):
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout
@@ -698,6 +718,11 @@ class DesktopTest(unittest.TestCase):
             return False  # the window went away
         finally:
             grabber.close()
+
+    def doing(self, wid):
+        """What the program that owns the window is doing, for a wait that ran out."""
+        pid = self.desktop.run(["xdotool", "getwindowpid", str(wid)]).stdout.strip()
+        return describe_process(int(pid)) if pid.isdigit() else "no process for window %s" % wid
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
         try:

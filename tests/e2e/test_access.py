@@ -83,7 +83,7 @@ class AccessibleTreeTest(Heard, DesktopTest):
         session, proc, wid, env = self.start()
         # A wish typed makes the fortune button available; its press turns the card.
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", WISH])
+        self.desktop.type(wid, WISH, 60)
         self.assertTrue(desktop.wait_for(lambda: "sensitive" in (self.named(env, "占い実行") or {"states": []})["states"], 10))
         self.assertTrue(accessible.press(env, "占い実行"))
         said = desktop.wait_for(lambda: self.cards_said(int(WISH_CARD[1:])), 10)
@@ -213,7 +213,7 @@ class KeyboardTest(KeyboardHands, DesktopTest):
         session = self.new_session()
         fate_zero_today(session)
         proc, wid = self.start_program(session, first_frame=True)
-        self.desktop.run(["xdotool", "type", "--delay", "60", WISH])
+        self.desktop.type(None, WISH, 60)
         self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > CARET_INK + 40, 5), "the wish does not show")
         self.assertFalse(self.marked(wid, RANDOM_RECT), "a mark before any Tab")
 

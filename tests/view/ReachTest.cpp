@@ -240,6 +240,23 @@ TEST_F(Reach, ControlsAreKnownByWhatTheyAreWhereverTheyStand) {
     EXPECT_EQ(Named("No.1 " + Utf8(f().CardLine(1, TitleLine)))->id, cell) << "a cell met is another control";
 }
 
+TEST_F(Reach, TheStarsMarkGoesWithTheStarTheMenuPutsBack) {
+    fakes.window.onPaint();
+    TabTo("星");
+    f().HideKeyFocus();
+    f().FlushLightArea();
+    f().MoveStarTo(86, 98);
+    Step();
+    const plat::Rect away = Named("星")->rect;
+    f().LightPointChange.click();
+    Step();
+    ASSERT_NE(Named("星")->rect, away);
+    for (int y = away.y - TKeyFocus::MarkWidth; y < away.y + away.h + TKeyFocus::MarkWidth; ++y)
+        for (int x = away.x - TKeyFocus::MarkWidth; x < away.x + away.w + TKeyFocus::MarkWidth; ++x)
+            if (x >= 0 && y >= 0 && x < WindowW && y < WindowH)
+                ASSERT_EQ(fakes.window.canvas().pixel(x, y), f().BackBuffer.pixel(x, y)) << "left at " << x << "," << y;
+}
+
 // ---- the mark ----
 
 double Luminance(plat::Color c) {

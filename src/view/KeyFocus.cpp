@@ -141,34 +141,30 @@ double Luminance(plat::Color c) {
 
 double Ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-// A pixel of the mark: where, how deep in it, in which sector, and its contrast in either tone
-// against the picture it covers (none outside the picture).
-struct Spot {
-    int x, y;
-    double depth;
-    int sector;
-    std::optional<std::array<double, 2>> ratio;  // [light]
-};
+using Spot = TKeyFocus::Spot;
 
-std::vector<Spot> SpotsIn(const plat::Rect& box, plat::DrawnControl::Shape shape, double cx, double cy,
-                          const plat::Bitmap& picture) {
+std::vector<Spot> SpotsIn(const plat::Rect& box, plat::DrawnControl::Shape shape, double cx, double cy) {
     std::vector<Spot> spots;
     const double r = shape == plat::DrawnControl::Pill    ? box.h / 2.0
                      : shape == plat::DrawnControl::Round ? std::min(box.w, box.h) / 2.0
                                                           : 3.0;
-    const double lightL = Luminance(TKeyFocus::Light), darkL = Luminance(TKeyFocus::Dark);
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
             const double d = Depth(x + 0.5, y + 0.5, box, r);
-            if (d < 0 || d >= TKeyFocus::MarkWidth) continue;
-            Spot spot{x, y, d, SectorOf(x, y, cx, cy), std::nullopt};
-            if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height()) {
-                const double l = Luminance(picture.pixel(x, y));
-                spot.ratio = std::array<double, 2>{Ratio(darkL, l), Ratio(lightL, l)};
-            }
-            spots.push_back(spot);
+            if (d >= 0 && d < TKeyFocus::MarkWidth) spots.push_back({x, y, d, SectorOf(x, y, cx, cy), std::nullopt});
         }
     return spots;
+}
+
+// Each spot's contrast in either tone against the picture it covers.
+void Judge(std::vector<Spot>& spots, const plat::Bitmap& picture) {
+    const double lightL = Luminance(TKeyFocus::Light), darkL = Luminance(TKeyFocus::Dark);
+    for (Spot& s : spots) {
+        s.ratio.reset();
+        if (s.x < 0 || s.y < 0 || s.x >= picture.width() || s.y >= picture.height()) continue;
+        const double l = Luminance(picture.pixel(s.x, s.y));
+        s.ratio = std::array<double, 2>{Ratio(darkL, l), Ratio(lightL, l)};
+    }
 }
 
 // The better tone's median contrast in each sector, each spot in the tone lightAt gives it;
@@ -199,18 +195,12 @@ std::array<double, TKeyFocus::Sectors> SectorContrasts(const std::vector<Spot>& 
 
 std::array<double, TKeyFocus::Sectors> TKeyFocus::Contrasts(const std::vector<Run>& runs, const plat::Rect& outline,
                                                             const plat::Bitmap& picture) {
-    const double lightL = Luminance(Light), darkL = Luminance(Dark);
     const double cx = outline.x + outline.w / 2.0, cy = outline.y + outline.h / 2.0;
     std::vector<Spot> spots;
     for (const Run& run : runs)
-        for (int x = run.x; x < run.x + run.w; ++x) {
-            Spot spot{x, run.y, run.light ? 1.0 : 0.0, SectorOf(x, run.y, cx, cy), std::nullopt};
-            if (x >= 0 && run.y >= 0 && x < picture.width() && run.y < picture.height()) {
-                const double l = Luminance(picture.pixel(x, run.y));
-                spot.ratio = std::array<double, 2>{Ratio(darkL, l), Ratio(lightL, l)};
-            }
-            spots.push_back(spot);
-        }
+        for (int x = run.x; x < run.x + run.w; ++x)
+            spots.push_back({x, run.y, run.light ? 1.0 : 0.0, SectorOf(x, run.y, cx, cy), std::nullopt});
+    Judge(spots, picture);
     // Each in its run's tone, kept where the depth would be.
     return SectorContrasts(spots, [](const Spot& s) { return s.depth > 0; });
 }
@@ -222,19 +212,13 @@ double TKeyFocus::Weakest(const std::vector<Run>& runs, const plat::Rect& outlin
     return weakest;
 }
 
-void TKeyFocus::Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape,
-                     const plat::Rect& window, const std::vector<plat::Rect>& outlineOfWindow,
-                     const plat::Bitmap& picture) {
-    // Chosen at every drawing: the picture under the same place changes (a card, a gallery page,
-    // the sparks round the star, the mascot's movement).
+void TKeyFocus::Choose(std::vector<Spot>& spots, const plat::Bitmap& picture) {
     constexpr Layout Ways[] = {Edged, LightOutside, DarkOutside, AllLight, AllDark};
     constexpr int TwoTones = 3;
     std::array<std::array<double, Sectors>, std::size(Ways)> contrasts;
     int whole = 0;  // the two-tone way whose weakest sector is strongest
     double best = -1;
-    const plat::Rect box = MarkBox(outline, shape, window, outlineOfWindow);
-    const double cx = outline.x + outline.w / 2.0, cy = outline.y + outline.h / 2.0;
-    const std::vector<Spot> spots = SpotsIn(box, shape, cx, cy, picture);
+    Judge(spots, picture);
     for (std::size_t i = 0; i < std::size(Ways); ++i) {
         const Layout way = Ways[i];
         contrasts[i] = SectorContrasts(spots, [way](const Spot& s) { return LightAt(s.depth, way); });
@@ -274,6 +258,24 @@ void TKeyFocus::Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnCont
         if (last && last->y == s.y && last->x + last->w == s.x && last->light == light) ++last->w;
         else runs_.push_back({s.x, s.y, 1, light});
     }
+}
+
+void TKeyFocus::Draw(plat::Window& w, const plat::Rect& outline, plat::DrawnControl::Shape shape,
+                     const plat::Rect& window, const std::vector<plat::Rect>& outlineOfWindow,
+                     const plat::Bitmap& picture) {
+    // Chosen again whenever the picture under the mark changed (a card, a gallery page, the
+    // sparks round the star, the mascot's movement); the same picture keeps the same mark.
+    const bool same = judged_ && judged_->outline == outline && judged_->shape == shape && judged_->window == window &&
+                      judged_->outlineOfWindow == outlineOfWindow;
+    const plat::Rect box = same ? judged_->box : MarkBox(outline, shape, window, outlineOfWindow);
+    std::vector<Spot> spots = same ? std::move(judged_->spots)
+                                   : SpotsIn(box, shape, outline.x + outline.w / 2.0, outline.y + outline.h / 2.0);
+    std::vector<plat::Color> under;
+    under.reserve(std::size_t(std::max(0, box.w * box.h)));
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) under.push_back(picture.pixel(x, y));
+    if (!laid_ || !same || judged_->under != under) Choose(spots, picture);
+    judged_ = Judged{outline, window, box, shape, outlineOfWindow, std::move(under), std::move(spots)};
     if (dark_.width() == 0) {
         dark_ = plat::Bitmap(MarkSpan, 1);
         dark_.fill(Dark);

@@ -30,6 +30,15 @@ public:
     static constexpr double Enough = 3.0;
 
 
+    // A pixel of the mark: where, how deep in it, in which sector round the control, and its
+    // contrast in either tone against the picture it covers (none outside the picture).
+    struct Spot {
+        int x, y;
+        double depth;
+        int sector;
+        std::optional<std::array<double, 2>> ratio;  // [light]
+    };
+
     // A run of the mark's pixels on one row, in one of its two colours.
     struct Run {
         int x, y, w;
@@ -83,6 +92,9 @@ public:
     static double Weakest(const std::vector<Run>& runs, const plat::Rect& outline, const plat::Bitmap& picture);
 
 private:
+    // The layout of each sector, and the mark's pixels, for the picture under it.
+    void Choose(std::vector<Spot>& spots, const plat::Bitmap& picture);
+
     std::optional<int> control_;
     bool shown_ = false;
     bool marked_ = false;
@@ -91,6 +103,15 @@ private:
     // out, so that it does not flicker over the moving sparks.
     bool laid_ = false;
     bool action_ = false;
+    // What the last choice was made from: the outline, the window's, and the picture under the mark.
+    struct Judged {
+        plat::Rect outline, window, box;
+        plat::DrawnControl::Shape shape;
+        std::vector<plat::Rect> outlineOfWindow;
+        std::vector<plat::Color> under;
+        std::vector<Spot> spots;
+    };
+    std::optional<Judged> judged_;
     Layouts layouts_{};
     plat::Bitmap dark_, light_;
 };

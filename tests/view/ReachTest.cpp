@@ -253,8 +253,9 @@ TEST_F(Reach, TheStarsMarkGoesWithTheStarTheMenuPutsBack) {
     ASSERT_NE(Named("星")->rect, away);
     for (int y = away.y - TKeyFocus::MarkWidth; y < away.y + away.h + TKeyFocus::MarkWidth; ++y)
         for (int x = away.x - TKeyFocus::MarkWidth; x < away.x + away.w + TKeyFocus::MarkWidth; ++x)
-            if (x >= 0 && y >= 0 && x < WindowW && y < WindowH)
+            if (x >= 0 && y >= 0 && x < WindowW && y < WindowH) {
                 ASSERT_EQ(fakes.window.canvas().pixel(x, y), f().BackBuffer.pixel(x, y)) << "left at " << x << "," << y;
+            }
 }
 
 // ---- the mark ----

@@ -276,23 +276,17 @@ double Contrast(plat::Color a, plat::Color b) {
 
 constexpr plat::Rect Client{0, 0, WindowW, WindowH};
 
-// The mark's weakest place around the control, as the form draws it on the window's picture:
-// round the outline in 5-degree sectors, each seen by the better of its two tones (the median of
-// the tone's pixels against what they cover).
-double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& picture, const plat::DrawnControl& c,
-                      const std::vector<plat::Rect>& shape) {
-    const plat::Bitmap under = window.canvas();
-    TKeyFocus mark;
-    mark.Draw(window, c.rect, c.shape, Client, shape, picture);
-    const std::vector<TKeyFocus::Run> runs = mark.TakeMarked();
-    window.draw(0, 0, under, {0, 0, under.width(), under.height()});
+// The weakest place of the mark's runs round the control: in 5-degree sectors, each seen by the
+// better of its two tones (the median of the tone's pixels against what they cover).
+template <class Under>
+double WeakestSector(const std::vector<TKeyFocus::Run>& runs, const plat::DrawnControl& c, Under under) {
     const double cx = c.rect.x + c.rect.w / 2.0, cy = c.rect.y + c.rect.h / 2.0;
     std::map<int, std::array<std::vector<double>, 2>> sectors;
     for (const TKeyFocus::Run& run : runs)
         for (int x = run.x; x < run.x + run.w; ++x) {
             const int sector = int(std::floor((std::atan2(run.y + 0.5 - cy, x + 0.5 - cx) + M_PI) * 36 / M_PI));
             sectors[sector][run.light].push_back(
-                Contrast(run.light ? TKeyFocus::Light : TKeyFocus::Dark, under.pixel(x, run.y)));
+                Contrast(run.light ? TKeyFocus::Light : TKeyFocus::Dark, under(x, run.y)));
         }
     double lowest = 99;
     for (auto& [sector, rings] : sectors) {
@@ -305,6 +299,17 @@ double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& pictur
         lowest = std::min(lowest, best);
     }
     return lowest;
+}
+
+// The mark's weakest place around the control, as the form draws it on the window's picture.
+double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& picture, const plat::DrawnControl& c,
+                      const std::vector<plat::Rect>& shape) {
+    const plat::Bitmap under = window.canvas();
+    TKeyFocus mark;
+    mark.Draw(window, c.rect, c.shape, Client, shape, picture);
+    const std::vector<TKeyFocus::Run> runs = mark.TakeMarked();
+    window.draw(0, 0, under, {0, 0, under.width(), under.height()});
+    return WeakestSector(runs, c, [&under](int x, int y) { return under.pixel(x, y); });
 }
 
 TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
@@ -372,22 +377,7 @@ double LowestOfTheShownMark(TQuorixFM& form, plat::fake::FakeWindow& window, con
                 return 0;
             }
         }
-    const double cx = c.rect.x + c.rect.w / 2.0, cy = c.rect.y + c.rect.h / 2.0;
-    std::map<int, std::array<std::vector<double>, 2>> sectors;
-    for (const auto& [at, light] : marked) {
-        const int sector = int(std::floor((std::atan2(at.second + 0.5 - cy, at.first + 0.5 - cx) + M_PI) * 36 / M_PI));
-        sectors[sector][light].push_back(Contrast(light ? TKeyFocus::Light : TKeyFocus::Dark, under(at.first, at.second)));
-    }
-    double lowest = 99;
-    for (auto& [sector, rings] : sectors) {
-        double best = 0;
-        for (std::vector<double>& ring : rings) {
-            if (ring.empty()) continue;
-            std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
-            best = std::max(best, ring[ring.size() / 2]);
-        }
-        lowest = std::min(lowest, best);
-    }
+    const double lowest = WeakestSector(runs, c, under);
     // Shown again as the form hides its mark.
     for (const TKeyFocus::Run& run : runs) window.draw(run.x, run.y, form.Shown, {run.x, run.y, run.w, 1});
     return lowest;

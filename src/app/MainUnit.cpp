@@ -68,6 +68,7 @@ TQuorixFM::~TQuorixFM() {
     w.onMouseDown = w.onMouseUp = nullptr;
     w.onMouseMove = nullptr;
     w.onKeyDown = nullptr;
+    w.onMovedBeforeShown = nullptr;
 }
 
 void TQuorixFM::WireWindow() {
@@ -84,6 +85,7 @@ void TQuorixFM::WireWindow() {
     w.onNavigationKey = [this](int key, plat::ShiftState s) { return FormNavigationKey(key, s); };
     w.onNavigationKeyUp = [this](int key) { FormNavigationKeyUp(key); };
     w.onClose = [this] { FormDestroy(); };
+    w.onMovedBeforeShown = [this](plat::Point at) { Place.movedBeforeShown(at); };
     w.onDescribe = [this] { return DescribeControls(); };
     w.onPressControl = [this](std::size_t index) { PressControl(index); };
 }
@@ -159,7 +161,7 @@ void TQuorixFM::FormDestroy() {
     Closing = true;
     SaveSettings();
     for (plat::Bitmap* b : {&MascotImage, &BackBuffer, &ButtonImage, &WakuTateImage, &WakuYokoImage, &NamiImage,
-                            &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &CardImages[0], &CardImages[1]})
+                            &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &Shown, &CardImages[0], &CardImages[1]})
         *b = plat::Bitmap();
     CardText.clear();
     p_.sound.stop();
@@ -167,7 +169,7 @@ void TQuorixFM::FormDestroy() {
 }
 
 void TQuorixFM::FormPaint() {
-    p_.window.draw(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
+    ShowOnWindow(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
 }
 
 void TQuorixFM::LoadCursors() {

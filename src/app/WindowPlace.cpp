@@ -1,6 +1,7 @@
 #include "app/WindowPlace.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "app/Layout.h"
 
@@ -32,7 +33,14 @@ bool TWindowPlace::onSomeMonitor(int left, int top) const {
     return false;
 }
 
+void TWindowPlace::movedBeforeShown(plat::Point at) {
+    if (!asked_ || (at.x == asked_->x && at.y == asked_->y)) return;
+    const plat::Point again = *std::exchange(asked_, std::nullopt);
+    window_.setPosition(again.x, again.y);
+}
+
 void TWindowPlace::moveTo(int left, int top) {
     placed_ = true;
+    asked_ = plat::Point{left, top};
     window_.setPosition(left, top);
 }

@@ -62,6 +62,8 @@ public:
     // onKeyDown; true when the form took it, and then nothing else sees it.
     std::function<bool(int key, ShiftState)> onNavigationKey;
     std::function<void()> onClose;  // the window goes away; the last handler to run
+    // A window manager moved the window before it first showed, to this place.
+    std::function<void(Point)> onMovedBeforeShown;
     // The drawn controls in reading order, and a press on one of them, for assistive technology.
     std::function<std::vector<DrawnControl>()> onDescribe;
     std::function<void(std::size_t)> onPressControl;

@@ -181,6 +181,29 @@ TEST_F(Settings, PlaceKeptIsTheDisplaysAtTheEnd) {
     EXPECT_EQ(ValueIn(saved, "Top"), "48");
 }
 
+// Some window managers pull a window that is partly off the screen onto it before it shows: the
+// place chosen is asked for once more, and a second pull is left as it is.
+TEST_F(Settings, APlaceAWindowManagerChangedBeforeTheWindowShowedIsAskedForOnceMore) {
+    using Moves = std::vector<plat::Point>;
+    const struct { const char* what; Moves moves; int left; } cases[] = {
+        {"its own move told back", {{-300, 20}}, -300},
+        {"a pull", {{0, 20}}, -300},
+        {"its own move, then a pull", {{-300, 20}, {0, 20}}, -300},
+        {"a pull, asked back, pulled again", {{0, 20}, {0, 20}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string saved = Run(File("ResumeOk=1\r\nLeft=-300\r\nTop=20\r\n"), [&] {
+            for (const plat::Point at : c.moves) {
+                fakes.window.setPosition(at.x, at.y);
+                fakes.window.onMovedBeforeShown(at);
+            }
+        });
+        EXPECT_EQ(fakes.window.left(), c.left);
+        EXPECT_EQ(ValueIn(saved, "Left"), std::to_string(c.left));
+    }
+}
+
 TEST_F(Settings, SavedPositionIsKeptWhileSomeOfTheWindowIsOnAScreen) {
     using Monitors = std::vector<plat::Rect>;
     const Monitors one = {{0, 0, 1024, 768}};

@@ -6,6 +6,7 @@ started here is ended by its own PID."""
 import functools
 import operator
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -16,7 +17,7 @@ import unittest
 
 TOOLS = ("Xvfb", "openbox", "mutter", "xfwm4", "dbus-run-session", "xdotool", "xdpyinfo", "xwd", "xprop", "wmctrl",
          "pulseaudio", "pactl", "parec",
-         "xsetroot", "import", "setpriv", "xclip")
+         "xsetroot", "import", "setpriv", "xclip", "xmodmap")
 CONVERT = "/usr/bin/convert"
 WINDOW_NAME = "^Velmoracle$"
 SETTINGS_NAME = "Quorix.ini"
@@ -161,6 +162,7 @@ class Desktop:
             raise ValueError("unknown window manager %r" % self.wm_name)
         self.xvfb = self.wm = None
         self.display = None
+        self.keyed = set()
 
     def wm_command(self):
         if self.wm_name == "mutter":
@@ -239,6 +241,24 @@ class Desktop:
         return subprocess.run(args, env=env or self.env(), capture_output=True, text=True,
                               timeout=timeout)
 
+    def type(self, wid, text, delay=60):
+        """Types text into the window, or where the keyboard is when wid is None. Every character first gets a key of its own in the keymap:
+        xdotool types any other by binding a spare key for a moment and taking it back at once, so
+        a program that reads the keymap a moment late finds nothing on the key it was sent."""
+        wanted = sorted({c for c in text if ord(c) > 0x7e} - self.keyed)
+        if wanted:
+            table = self.run(["xmodmap", "-pke"]).stdout
+            free = [int(code) for code, keys in re.findall(r"^keycode\s+(\d+) =(.*)$", table, re.M) if not keys.strip()]
+            if len(free) < len(wanted):
+                raise RuntimeError("no spare keys left for %r" % "".join(wanted))
+            bindings = []
+            for code, c in zip(free, wanted):
+                bindings += ["-e", "keycode %d = U%04X" % (code, ord(c))]
+            self.run(["xmodmap"] + bindings).check_returncode()
+            self.keyed |= set(wanted)
+        window = ["--window", str(wid)] if wid is not None else []
+        return self.run(["xdotool", "type"] + window + ["--delay", str(delay), text])
+
     def windows(self, name=WINDOW_NAME):
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout
         return [int(w) for w in out.split()]
@@ -277,6 +297,16 @@ class Desktop:
         """The whole screen once two shots agree over region (a mask of the screen's size)."""
         return still(lambda: self.root_shot(path), lambda a, b: differing(a, b, region) == 0, timeout,
                      ready=ready, describe=lambda a, b: "two shots, %s pixels differ" % differing(a, b, region))
+
+    def is_dialog(self, wid):
+        """Whether wid is a dialog (the program's message box) rather than a main window."""
+        out = self.run(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"]).stdout
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in out
+
+    def focus(self):
+        """The window with the keyboard focus, or None."""
+        out = self.run(["xdotool", "getwindowfocus"]).stdout.strip()
+        return int(out) if out.isdigit() else None
 
     def title(self, wid):
         return self.run(["xdotool", "getwindowname", str(wid)]).stdout.rstrip("\n")
@@ -396,8 +426,9 @@ class Session:
         return proc
 
     def wait_window(self, timeout=15):
-        """The id of the program's one visible window."""
-        ids = wait_for(self.desktop.windows, timeout, 0.02)
+        """The id of the program's window, never the message it may show at start: the two come
+        up together, and on a busy machine the message was found first."""
+        ids = wait_for(lambda: [w for w in self.desktop.windows() if not self.desktop.is_dialog(w)], timeout, 0.02)
         return ids[0] if ids else None
 
     def path(self, *parts):
@@ -457,6 +488,8 @@ LABEL_BACK = (196, 107, 127)
 START_BOUND = 20      # seconds for the window to appear
 LATE_BOUND = 30       # more seconds, to tell a late window from none
 EXIT_BOUND = 10       # seconds for the program to end
+BOX_FOCUS_BOUND = 1.0   # seconds for a drawn message box to have the keyboard (it had it within 38 ms of its map)
+BOX_ANSWER_BOUND = 1.0  # seconds from Return to the box gone (at most 0.121 s in 224, four files on two busy processors)
 RANDOM_BUTTON = (631, 252)
 MEMO = (463, 82, 228, 121)
 CARET_INK = 20  # a blinking caret alone is at most this many pixels of the memo
@@ -698,6 +731,22 @@ class DesktopTest(unittest.TestCase):
             return False  # the window went away
         finally:
             grabber.close()
+
+    def answer_box(self, box):
+        """Return, once, as a person presses it on seeing a message box: the window manager gives
+        a new box the keyboard as it maps it."""
+        self.assertTrue(wait_for(lambda: self.desktop.focus() == box, BOX_FOCUS_BOUND),
+                        "the box never had the keyboard; %s had it" % self.desktop.focus())
+        pressed = time.monotonic()
+        self.desktop.run(["xdotool", "key", "Return"]).check_returncode()
+        gone = wait_for(lambda: box not in self.desktop.windows() and time.monotonic(), BOX_ANSWER_BOUND)
+        self.assertIsNotNone(gone, "the box stayed after Return; %s has the keyboard" % self.desktop.focus())
+        sys.stderr.write("the box went %.3f s after Return\n" % (gone - pressed))
+
+    def doing(self, wid):
+        """What the program that owns the window is doing, for a wait that ran out."""
+        pid = self.desktop.run(["xdotool", "getwindowpid", str(wid)]).stdout.strip()
+        return describe_process(int(pid)) if pid.isdigit() else "no process for window %s" % wid
 
     def assertEnds(self, proc, status=0, bound=EXIT_BOUND):
         try:

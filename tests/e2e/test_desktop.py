@@ -94,9 +94,9 @@ class MemoTest(DesktopTest):
         blank, _ = self.memo_shot(session, wid, "blank", lambda ink: ink <= CARET_INK)
         self.assertLessEqual(blank, CARET_INK)
 
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
+        self.desktop.type(wid, "wish", 60)
         wish, _ = self.memo_shot(session, wid, "wish", lambda ink: ink > CARET_INK + 40)
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "120", "恋"])
+        self.desktop.type(wid, "恋", 120)
         typed, typed_rows = self.memo_shot(session, wid, "typed", lambda ink: ink > wish + 25)
         self.assertLess(typed_rows[1] - typed_rows[0], 16, "text is not on one line")
 
@@ -104,7 +104,7 @@ class MemoTest(DesktopTest):
         # read-only while the card turns); typing then goes on on the same line.
         self.assertIsNotNone(self.change_card(wid, lambda: self.desktop.run(
             ["xdotool", "key", "--window", str(wid), "Return"])), "Return told no fortune")
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "more"])
+        self.desktop.type(wid, "more", 60)
         more, more_rows = self.memo_shot(session, wid, "more", lambda ink: ink > typed + 30)
         self.assertLess(more_rows[1] - more_rows[0], 16, "Return made a new line")
 

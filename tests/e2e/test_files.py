@@ -8,8 +8,11 @@ import os
 import pwd
 import signal
 import stat
+import subprocess
 import sys
 import time
+
+import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
@@ -18,6 +21,7 @@ from test_menu import ALL_SEEN, WALL_FILE, MenuDesktopTest  # noqa: E402
 SETTINGS = desktop.SETTINGS_NAME
 OLD_DATE = "2020/01/01"
 SIGTERM_BOUND = 1.0      # seconds from SIGTERM to the end, with the settings written
+PRESS_BOUND = 2.0        # seconds for a press on the box's button to show
 
 
 def today():
@@ -78,6 +82,7 @@ class FilesTest(MenuDesktopTest):
         self.assertTrue(found, "no message box")
         self.assertEqual(len(found), 1)
         box = found.pop()
+        self.assertTrue(self.desktop.is_dialog(box), "the window beside the program's is no message box")
         shots = os.environ.get("VELMORACLE_SHOTS") or desktop.output_dir()
         os.makedirs(shots, exist_ok=True)
         path = os.path.join(shots, name + ".png")
@@ -85,13 +90,6 @@ class FilesTest(MenuDesktopTest):
         desktop.wait_for(lambda: self.desktop.screenshot(box, path).std() > 10, 5)
         sys.stderr.write("\nmessage box: %s\n" % path)
         return box
-
-    def answer(self, box):
-        """Return on the box, again as a person would while it stays."""
-        def press():
-            self.desktop.run(["xdotool", "windowfocus", str(box), "key", "Return"])
-            return desktop.wait_for(lambda: box not in self.desktop.windows(), 0.5)
-        self.assertTrue(desktop.wait_for(press, 15), "the box stayed")
 
     def close_window(self, wid):
         """The user's close: the message of a failed save shows then (a signal's end shows none)."""
@@ -206,7 +204,7 @@ class HostileFolderTest(FilesTest):
         os.symlink(target, session.settings_file)
         give(session.settings_file)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-foreign-link-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-foreign-link-at-start"))
         self.assertNotEqual(self.desktop.still_geometry(wid)[:2], (90, 60), "the settings were read through the link")
         self.terminate_saying_why(session, proc)
         self.assertTrue(os.path.islink(session.settings_file))
@@ -217,7 +215,7 @@ class HostileFolderTest(FilesTest):
         session = self.hostile_session()
         os.symlink("/dev/zero", session.settings_file)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-device-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-device-at-start"))
         self.terminate_saying_why(session, proc)
         self.assertEqual(os.readlink(session.settings_file), "/dev/zero")
         self.assertTrue(stat.S_ISCHR(os.stat("/dev/zero").st_mode))
@@ -228,7 +226,7 @@ class HostileFolderTest(FilesTest):
         give(session.settings_file)
         os.truncate(session.settings_file, 20 * 1024 * 1024)
         proc, wid = self.launch(session)
-        self.answer(self.wait_box(wid, "settings-huge-at-start"))
+        self.answer_box(self.wait_box(wid, "settings-huge-at-start"))
         self.terminate_saying_why(session, proc)
         self.assertEqual(os.lstat(session.settings_file).st_size, 20 * 1024 * 1024)
 
@@ -256,7 +254,7 @@ class HostileFolderTest(FilesTest):
         proc, wid = self.launch(session)
         self.open_menu(wid)
         self.desktop.run(["xdotool", "key", "w"])
-        self.answer(self.wait_box(wid, "wallpaper-folder-in-the-way"))
+        self.answer_box(self.wait_box(wid, "wallpaper-folder-in-the-way"))
         self.assertTrue(os.path.isdir(os.path.join(session.bin, WALL_FILE, "inside")))
         self.terminate(proc)
         self.assertSaved(session.settings_file)
@@ -299,6 +297,77 @@ class OtherUsersProgramTest(FilesTest):
                 self.assertFalse(self.boxes(wid))
                 self.assertSaved(session.settings_file)
         self.assertEqual(self.folder_names(session), [SETTINGS, "velmoracle"])
+
+
+class MessageBoxMouseTest(FilesTest):
+    """The message box's OK button under the mouse, as a push button: only the left button's
+    release over it gives it; the box stays through anything else."""
+
+    def ok_button(self, box, path):
+        """The OK button's rectangle in the box: its rose face."""
+        shot = self.desktop.screenshot(box, path)
+        r, g, b = shot[..., 0], shot[..., 1], shot[..., 2]
+        ys, xs = numpy.nonzero((r > 170) & (g > 90) & (g < 200) & (b > 110) & (r > g + 40))
+        self.assertGreater(len(xs), 500, "no rose button in the box")
+        return xs.min(), ys.min(), xs.max() + 1 - xs.min(), ys.max() + 1 - ys.min()
+
+    def button_face(self, box, rect, path):
+        """The button's pixels, or None once the box is gone."""
+        x, y, w, h = rect
+        try:
+            shot = self.desktop.screenshot(box, path)
+        except subprocess.CalledProcessError:
+            return None
+        return shot[y:y + h, x:x + w]
+
+    def wait_face(self, box, rect, path, pressed, released, after):
+        """Until the button looks pressed (or released again): what was done before was taken by
+        then, so the box's staying says it did not give OK."""
+        def looks():
+            face = self.button_face(box, rect, path)
+            if face is None:
+                return "gone"
+            return abs(face - released).mean() > 10 if pressed else abs(face - released).mean() < 2
+        seen = desktop.wait_for(looks, PRESS_BOUND)
+        self.assertNotEqual(seen, "gone", "the box went after " + after)
+        self.assertTrue(seen, "the button never looked %s after %s" % ("pressed" if pressed else "released", after))
+        self.assertIn(box, self.desktop.windows(), "the box went after " + after)
+
+    def mouse(self, *args):
+        self.desktop.run(["xdotool", *args]).check_returncode()
+
+    def test_only_a_left_click_on_ok_closes_the_box(self):
+        mouse = self.mouse
+        for run in range(3):
+            with self.subTest(run=run):
+                session = self.hostile_session()
+                os.symlink("/dev/zero", session.settings_file)
+                proc, wid = self.launch(session)
+                try:
+                    box = self.wait_box(wid, "ok-by-mouse")
+                    shot = session.path("box.png")
+                    rect = self.ok_button(box, shot)
+                    released = self.button_face(box, rect, shot)
+                    cx, cy = rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
+                    mouse("mousemove", "--window", str(box), str(cx), str(cy))
+                    for button in ("3", "2"):
+                        mouse("mousedown", button)
+                        mouse("mouseup", button)
+                    mouse("mousedown", "1")
+                    self.wait_face(box, rect, shot, True, released, "a right and a middle click on OK")
+                    mouse("mousemove", "--window", str(box), str(cx), str(rect[1] - 30))
+                    self.wait_face(box, rect, shot, False, released, "a left press taken off OK")
+                    mouse("mouseup", "1")
+                    mouse("mousemove", "--window", str(box), str(cx), str(cy), "mousedown", "1")
+                    self.wait_face(box, rect, shot, True, released, "a release beside OK")
+                    mouse("mouseup", "1")
+                    self.assertTrue(desktop.wait_for(lambda: box not in self.desktop.windows(), desktop.BOX_ANSWER_BOUND),
+                                    "the box stayed after a click on OK")
+                    self.terminate(proc)
+                finally:
+                    # A failed round must not leave the button held for the next one.
+                    self.desktop.run(["xdotool", "mouseup", "1"])
+                    desktop.end_process(proc)
 
 
 if __name__ == "__main__":

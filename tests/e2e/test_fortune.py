@@ -47,7 +47,7 @@ def card_width(shot, nami):
 
 def type_wish(test, wid):
     test.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
-    test.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", WISH])
+    test.desktop.type(wid, WISH, 60)
     test.assertTrue(desktop.wait_for(lambda: test.memo_ink(wid) > CARET_INK + 40, 5), "the wish does not show")
 
 

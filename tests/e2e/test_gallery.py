@@ -136,7 +136,7 @@ class GalleryTest(DesktopTest):
         self.addCleanup(recorder.stop)
         proc, wid = self.start_program(session, first_frame=True)
         self.click(wid, 560, 150)
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "wish"])
+        self.desktop.type(wid, "wish", 60)
         memo_ink = lambda: int(ink_mask(self.desktop.screenshot(wid, session.path("memo.png")), *MEMO).sum())
         wish = desktop.wait_for(lambda: (lambda ink: ink if ink > CARET_INK + 40 else None)(memo_ink()), 5)
         self.assertTrue(wish, "the wish does not show")
@@ -147,7 +147,7 @@ class GalleryTest(DesktopTest):
             with self.subTest(round=round_, leave=leave):
                 self.enter(wid)
                 self.assertTrue(page_shown(), "no gallery")
-                self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "abcQQ"])
+                self.desktop.type(wid, "abcQQ", 60)
                 if leave == "backspace":
                     self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])
                 else:

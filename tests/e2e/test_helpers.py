@@ -119,8 +119,7 @@ class HelperTest(MenuDesktopTest):
         boxes = self.boxes(wid)
         self.assertEqual(len(boxes), 1)
         self.assertIsNone(desktop.wait_for(lambda: len(self.boxes(wid)) > 1, 2))
-        self.assertTrue(desktop.wait_for(lambda: self.desktop.run(["xdotool", "key", "--window", str(boxes[0]), "Return"])
-                                         and not self.boxes(wid), 5, 0.3), "the message stayed")
+        self.answer_box(boxes[0])
         self.assertTrue(os.path.isfile(os.path.join(session.bin, "Wall2006.bmp")))
         self.close(proc, wid)
 

@@ -37,16 +37,22 @@ def which_cel(area, sheet_cels):
 class MascotTest(DesktopTest):
 
     def watch(self, wid, seconds, sheet_cels):
-        """(seconds, (column, row) or None) whenever what the mascot's place shows changes."""
+        """(seconds, (column, row) or None) whenever what the mascot's place shows changes, and
+        the spans (from, to) in which the watcher itself was held up for more than half a step
+        and may have missed a cel."""
         grabber = xgrab.Grabber(self.desktop.display)
         self.addCleanup(grabber.close)
-        frames = []
-        start = time.monotonic()
-        while time.monotonic() - start < seconds:
+        frames, blind = [], []
+        start = last = time.monotonic()
+        while last - start < seconds:
             key = which_cel(grabber.grab(wid, *MASCOT), sheet_cels)
+            now = time.monotonic()
+            if now - last > STEP_MS / 2000:
+                blind.append((last - start, now - start))
+            last = now
             if not frames or frames[-1][1] != key:
-                frames.append((time.monotonic() - start, key))
-        return frames
+                frames.append((now - start, key))
+        return frames, blind
 
     def test_moves_through_its_rows_at_the_set_pace(self):
         sheet = picture("JPG", "Mascot")
@@ -58,18 +64,24 @@ class MascotTest(DesktopTest):
                 if speed is not None:
                     session.write_settings({"Fate": 0, "MascotSpeed": speed})
                 _, wid = self.start_program(session, first_frame=True)
-                frames = self.watch(wid, GRAB_SECONDS, sheet_cels)
+                frames, blind = self.watch(wid, GRAB_SECONDS, sheet_cels)
                 self.assertTrue(all(key is not None for _, key in frames), "the mascot's place shows no cel")
                 self.assertTrue(all(col != BLANK_COLUMN for _, (col, _) in frames), frames)
+                # An action is judged only where the watcher saw every step of it: a busy machine
+                # can hold the watcher up, not only the program.
+                seen = lambda a, b: not any(f < b + STEP_MS / 1000 and a - STEP_MS / 1000 < t for f, t in blind)
                 # Every action opens with rows 2, 1, 0 of one cel on successive steps.
                 starts = [i for i, (_, (_, row)) in enumerate(frames) if row == 2]
                 self.assertGreaterEqual(len(starts), 5, frames)
                 for i in starts[:-1]:
                     (t2, (c2, _)), (t1, (c1, r1)), (t0, (c0, r0)) = frames[i:i + 3]
+                    if not seen(t2, t0):
+                        continue
                     self.assertEqual((c1, r1, c0, r0), (c2, 1, c2, 0), frames)
                     self.assertLess(t0 - t2, 4 * STEP_MS / 1000, frames)
                 times = [frames[i][0] for i in starts]
-                gaps = [b - a for a, b in zip(times, times[1:])]
+                gaps = [b - a for a, b in zip(times, times[1:]) if seen(a, b)]
+                self.assertGreaterEqual(len(gaps), 2, "the watcher was held up through most of the run: %s" % blind)
                 nominal = steps * STEP_MS / 1000
                 for gap in gaps:
                     self.assertGreater(gap, nominal - 0.03, gaps)
@@ -87,7 +99,7 @@ class MascotTest(DesktopTest):
         session = self.new_session()
         session.write_settings({"Fate": 0, "NoMascot": 1})
         _, wid = self.start_program(session, first_frame=True)
-        frames = self.watch(wid, 3.0, cels(picture("JPG", "Mascot")))
+        frames, _ = self.watch(wid, 3.0, cels(picture("JPG", "Mascot")))
         # One picture all along: the blank cel, which is the panel itself.
         self.assertEqual(len(frames), 1, frames)
         self.assertIn(frames[0][1], (None, (BLANK_COLUMN, 0)), frames)

@@ -57,7 +57,8 @@ class MenuDesktopTest(DesktopTest):
 
     def open_menu(self, wid):
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MENU_POINT), "click", "3"])
-        self.assertTrue(desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 10), "no menu after a right press")
+        if not desktop.wait_for(lambda: self.menu_shown(wid, MENU_POINT), 10):
+            self.fail("no menu after a right press; the program:\n" + self.doing(wid))
         # Keys typed before the menu takes the keyboard would go to the wish.
         self.assertTrue(desktop.wait_for(lambda: xlib.keyboard_grabbed(self.desktop.display), 3),
                         "the menu did not take the keyboard")

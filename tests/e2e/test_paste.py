@@ -88,7 +88,7 @@ class PasteTest(DesktopTest):
         cut = ink_mask(self.paste(session, wid, " " * (LIMIT - 2) + GLYPH * 5, "cut", near_one), *MEMO)
         self.assertTrue(near_one(cut), "not cut to one glyph: %d pixels against %d" % (cut.sum(), one))
         # The memo is full: a typed letter is refused, so the next key takes out the glyph.
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "W"])
+        self.desktop.type(wid, "W", 60)
         self.desktop.run(["xdotool", "key", "--window", str(wid), "BackSpace"])
         self.assertTrue(self.wait_memo_empty(wid), "a letter got into the full memo")
 
@@ -113,7 +113,7 @@ class PasteTest(DesktopTest):
                 proc, wid = self.start_program(session, first_frame=True)
                 self.desktop.run(["xdotool", "mousemove", "--window", str(wid), "560", "150", "click", "1"])
                 if way == "typed":
-                    self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "150", wish])
+                    self.desktop.type(wid, wish, 150)
                 else:
                     owner = self.put_on_clipboard(wish)
                     self.desktop.run(["xdotool", "key", "--window", str(wid), "ctrl+v"])

@@ -127,7 +127,7 @@ class ScaleTest(DesktopTest):
             self.assertTrue(self.area_changes(session, wid, CARD, rest, 10), "the card did not turn")
         with self.subTest(button="Fortune"):
             self.press(wid, (MEMO[0], MEMO[1], 0, 0))
-            self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "60", "abc"])
+            self.desktop.type(wid, "abc", 60)
             before = self.stands_still(session, wid, CARD)
             self.press(wid, FORTUNE)
             self.assertTrue(self.area_changes(session, wid, CARD, before, 10), "no fortune")

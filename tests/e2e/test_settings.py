@@ -164,7 +164,7 @@ class RestartTest(DesktopTest):
         # The keys come after the press in the same queue: nothing to wait for between them.
         self.desktop.run(["xdotool", "mousemove", "--window", str(wid), *map(str, MEMO), "click", "1"])
         self.desktop.run(["xdotool", "key", "--window", str(wid), "Escape"])
-        self.desktop.run(["xdotool", "type", "--window", str(wid), "--delay", "40", wish])
+        self.desktop.type(wid, wish, 40)
         self.assertTrue(desktop.wait_for(lambda: self.memo_ink(wid) > CARET_INK + 10, 5), "the wish does not show")
         self.assertIsNotNone(self.change_card(wid, lambda: self.desktop.run(
             ["xdotool", "key", "--window", str(wid), "Return"])), "Return told no fortune")

@@ -235,13 +235,19 @@ void QtWindow::flushDrawn() {
 
 void QtWindow::setPosition(int left, int top) {
     if (!isVisible()) {
-        placed_ = origin_ = QPoint(left, top);
+        origin_ = QPoint(left, top);
         move(left, top);
         if (const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top) + QPoint(width(), height()) / 2))
             Bitmap::setDeviceScale(screen->devicePixelRatio());
         return;
     }
-    placed_.reset();
+    // Asked of the native window before it shows, the widget learns where the window really
+    // went, also when the window manager says no.
+    if (!shown_ && windowHandle()) {
+        origin_ = QPoint(left, top);
+        windowHandle()->setPosition(origin_);
+        return;
+    }
     // A drag, while a button is held: the window manager takes it over until the release.
     if (QGuiApplication::mouseButtons() != Qt::NoButton && movesIgnored()) {
         if (windowHandle()) windowHandle()->startSystemMove();
@@ -365,8 +371,7 @@ void QtWindow::systemPaint(QPainter& painter, const QRegion& exposed) {
 }
 
 void QtWindow::paintEvent(QPaintEvent* e) {
-    // Shown: the window manager has placed the window.
-    placed_.reset();
+    shown_ = true;
     // Qt may add pixels the system wants to a drawing's paint: the form paints those again.
     QRegion exposed = e->region();
     if (drawing_) exposed -= drawing_->target;
@@ -376,7 +381,7 @@ void QtWindow::paintEvent(QPaintEvent* e) {
 }
 
 void QtWindow::mousePressEvent(QMouseEvent* e) {
-    placed_.reset();
+    shown_ = true;
     noteOrigin(clientOrigin(*e));
     sendMouse(link_, onMouseDown, *e, ratio());
 }
@@ -446,11 +451,8 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void QtWindow::moveEvent(QMoveEvent* e) {
     origin_ = e->pos();
-    // Some window managers pull a window that is partly off the screen onto it when it first
-    // shows; the place the program chose is asked for again, once. Asked of the native window,
-    // the widget learns where the window really went, also when the window manager says no.
-    if (placed_ && isVisible() && e->pos() != *placed_ && windowHandle())
-        windowHandle()->setPosition(*std::exchange(placed_, std::nullopt));
+    if (!shown_ && isVisible())
+        link_.run([this, at = e->pos()] { if (onMovedBeforeShown) onMovedBeforeShown({at.x(), at.y()}); });
     QWidget::moveEvent(e);
 }
 

@@ -107,8 +107,7 @@ private:
     QRegion unflushed_;  // drawn into the backing store, not yet sent to the screen
     SharedPuts puts_;
     QPoint origin_;
-    // Where the program put the window before it was shown, until the window manager placed it.
-    std::optional<QPoint> placed_;
+    bool shown_ = false;  // painted or pressed: the window manager has placed it
     bool stayOnTop_ = false;
     QString announcement_;
     QString description_;

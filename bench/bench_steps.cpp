@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchForm.h"
+#include "platform/formats/ShiftJis.h"
 #include "platform/ui/Cpu.h"
 
 namespace {
@@ -47,6 +48,22 @@ void BM_IdleStep(benchmark::State& state) {
     for (auto _ : state) b.step();
 }
 BENCHMARK(BM_IdleStep)->Unit(benchmark::kMicrosecond);
+
+// An idle step with the keyboard on a control, its mark judged at every step: the star, over its
+// sparks that change at every step; ランダム, over a picture that stays.
+void BM_IdleStepKeyboardOn(benchmark::State& state) {
+    BenchForm b;
+    const std::string name = plat::utf8ToSjis(state.range(0) ? "ランダム" : "星");
+    const auto on = [&b, &name] {
+        for (const plat::DrawnControl& c : b.form->DescribeControls())
+            if (c.focused) return c.name == name;
+        return false;
+    };
+    for (int i = 0; i < 40 && !on(); ++i) b.form->FormNavigationKey(plat::VK_TAB, 0);
+    if (!on()) state.SkipWithError("the keyboard never reached the control");
+    for (auto _ : state) b.step();
+}
+BENCHMARK(BM_IdleStepKeyboardOn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LightFrame(benchmark::State& state) {
     BenchForm b;

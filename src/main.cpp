@@ -15,6 +15,7 @@
 #include "platform/qt/Display.h"
 #include "platform/formats/WholeFile.h"
 #include "platform/qt/DesktopProgram.h"
+#include "platform/qt/MappedFaces.h"
 #include "platform/qt/EndSignals.h"
 
 namespace {
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::qt::chooseRepaintTransport();
+    plat::qt::MappedFaces::readConfigurationAhead();
     const plat::ResourceTable& resources = plat::ResourceTable::builtIn();
     plat::Bitmap::setDeviceScale(plat::qt::likelyRatio());
     plat::PicturePrefetch pictures(resources, StartUpPictures);

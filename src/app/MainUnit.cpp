@@ -161,7 +161,7 @@ void TQuorixFM::FormDestroy() {
     Closing = true;
     SaveSettings();
     for (plat::Bitmap* b : {&MascotImage, &BackBuffer, &ButtonImage, &WakuTateImage, &WakuYokoImage, &NamiImage,
-                            &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &CardImages[0], &CardImages[1]})
+                            &IndexPageImage, &QuestImage, &StarImage, &LightBuffer, &Shown, &CardImages[0], &CardImages[1]})
         *b = plat::Bitmap();
     CardText.clear();
     p_.sound.stop();
@@ -169,7 +169,7 @@ void TQuorixFM::FormDestroy() {
 }
 
 void TQuorixFM::FormPaint() {
-    p_.window.draw(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
+    ShowOnWindow(0, 0, BackBuffer, {0, 0, BackBuffer.width(), BackBuffer.height()});
 }
 
 void TQuorixFM::LoadCursors() {

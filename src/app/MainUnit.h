@@ -134,6 +134,7 @@ public:
     plat::Bitmap QuestImage;
     plat::Bitmap StarImage;
     plat::Bitmap LightBuffer;
+    plat::Bitmap Shown;  // what the window shows but the keyboard's mark: the sparks and the mascot's cels are on it alone
     plat::Bitmap MascotImage;
     std::array<plat::Bitmap, 2> CardImages;
     plat::StringList CardText;
@@ -228,6 +229,8 @@ public:
 
     // Frame composition (view/Frame.cpp).
     void FlushFrameRect(int x, int y, int width, int height);
+    // Every drawing onto the window but the keyboard's mark goes here.
+    void ShowOnWindow(int x, int y, const plat::Bitmap& src, plat::Rect r);
     void CopyToFrame(const plat::Bitmap& src, int srcX, int srcY, int width, int height, int dstX, int dstY, bool flush);
     void DrawButton(int index, int state);
     void DrawAllButtons();
@@ -277,6 +280,10 @@ public:
     void DrawKeyFocus();
     void HideKeyFocus();
     void EndKeyFocus();
+    // An action from the keyboard is over or says what it did: the keyboard's place is told again.
+    void TellKeyFocusAgain();
+    void KeyActionOver();
+    void KeyAction(int key, plat::ShiftState shift);
 
     // Step machine (view/StepMachine.cpp).
     void StepIfDue();

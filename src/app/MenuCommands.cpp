@@ -36,6 +36,7 @@ void TQuorixFM::LightShowChangeClick() {
 }
 
 void TQuorixFM::LightPointChangeClick() {
+    HideKeyFocus();  // the star's mark goes with it
     FlushLightArea();
     SetStarPos(StarHomeX, StarHomeY);
     ResetAllSparks();

@@ -126,21 +126,27 @@ void TQuorixFM::PressControl(std::size_t index) {
     const DrawnControl& c = controls[index];
     if (!c.available || c.role == DrawnControl::Gauge) return;
     const int x = c.rect.x + c.rect.w / 2, y = c.rect.y + c.rect.h / 2;
+    KeyFocus.ActionBegun();
     FormMouseDown(nullptr, plat::MouseButton::Left, 0, x, y);
     // The illustrator's words show only while the button is held: a press says them instead.
     const bool creator = AnimStep == StepCreatorHeld;
     const std::string words = creator ? LabelCreator.caption() + "\n" + LabelKaisetu.caption() : std::string();
     FormMouseUp(nullptr, plat::MouseButton::Left, 0, x, y);
-    if (creator) p_.window.announce(words);
     KeepKeyFocus();
+    KeyActionOver();
+    if (creator) p_.window.announce(words);
 }
 
 void TQuorixFM::AnnounceCard() {
     const auto said = [](const plat::Label& l) { return l.accessibleName().empty() ? l.caption() : l.accessibleName(); };
+    TellKeyFocusAgain();
     p_.window.announce(said(LabelNo) + "\n" + said(LabelTittle) + "\n" + LabelKaisetu.caption());
 }
 
-void TQuorixFM::AnnounceChange(const char* utf8) { p_.window.announce(Sjis(utf8)); }
+void TQuorixFM::AnnounceChange(const char* utf8) {
+    TellKeyFocusAgain();
+    p_.window.announce(Sjis(utf8));
+}
 
 void TQuorixFM::AnnounceOption(const plat::MenuItem& item) {
     p_.window.announce(Spoken(item.caption()) + (item.radioItem() ? "" : Sjis(item.checked() ? " オン" : " オフ")));

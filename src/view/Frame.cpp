@@ -1,7 +1,15 @@
 #include "app/MainUnit.h"
 
+void TQuorixFM::ShowOnWindow(int x, int y, const plat::Bitmap& src, plat::Rect r) {
+    p_.window.draw(x, y, src, r);
+    if (Shown.width() != BackBuffer.width() || Shown.height() != BackBuffer.height() ||
+        Shown.scale() != BackBuffer.scale())
+        Shown = BackBuffer;
+    Shown.copyRect(x, y, src, r);
+}
+
 void TQuorixFM::FlushFrameRect(int x, int y, int width, int height) {
-    p_.window.draw(x, y, BackBuffer, {x, y, width, height});
+    ShowOnWindow(x, y, BackBuffer, {x, y, width, height});
 }
 
 void TQuorixFM::CopyToFrame(const plat::Bitmap& src, int srcX, int srcY, int width, int height, int dstX,

@@ -183,6 +183,17 @@ void TQuorixFM::ClickButtonRight(int x, int y, plat::ShiftState shift) {
 
 void TQuorixFM::FormKeyDown(int key, plat::ShiftState shift) {
     if (Closing || AnimStep != StepIdle) return;
+    // A key that did something is an action from the keyboard, as Space on a control is.
+    const std::string wish = Memo1.text();
+    const int heart = Heart.value();
+    const bool gallery = IndexMode;
+    KeyAction(key, shift);
+    if (AnimStep == StepIdle && Memo1.text() == wish && Heart.value() == heart && IndexMode == gallery) return;
+    KeyFocus.ActionBegun();
+    KeyActionOver();
+}
+
+void TQuorixFM::KeyAction(int key, plat::ShiftState shift) {
     if (IndexMode) {
         GalleryKeyDown(key, shift);
         return;

@@ -119,21 +119,31 @@ void TQuorixFM::MoveKeyFocus(bool forward) {
 
 void TQuorixFM::DrawKeyFocus() {
     if (!KeyFocus.Shown()) return;
+    // Judged against what the window shows, not the frame's picture.
+    const plat::Bitmap& shown = Shown.width() ? Shown : BackBuffer;
     if (!KeyFocus.Control()) {
         if (Memo1.visible())
             KeyFocus.Draw(p_.window, {Memo1.left(), Memo1.top(), Memo1.width(), Memo1.height()},
-                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle(), BackBuffer);
+                          plat::DrawnControl::Box, ClientArea, WindowRegion.Handle(), shown);
         return;
     }
     const std::vector<plat::DrawnControl> controls = DescribeControls();
     const std::optional<std::size_t> focused = KeyFocusIn(controls);
     if (!focused) return;
     KeyFocus.Draw(p_.window, controls[*focused].rect, controls[*focused].shape, ClientArea, WindowRegion.Handle(),
-                  BackBuffer);
+                  shown);
 }
 
 void TQuorixFM::HideKeyFocus() {
-    for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) FlushFrameRect(run.x, run.y, run.w, 1);
+    for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) p_.window.draw(run.x, run.y, Shown, {run.x, run.y, run.w, 1});
+}
+
+void TQuorixFM::TellKeyFocusAgain() {
+    if (KeyFocus.TakeActionOver() && !Closing) p_.window.focusChanged();
+}
+
+void TQuorixFM::KeyActionOver() {
+    if (AnimStep == StepIdle) TellKeyFocusAgain();
 }
 
 void TQuorixFM::EndKeyFocus() {

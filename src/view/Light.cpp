@@ -18,7 +18,7 @@ void TQuorixFM::DrawLightFrame() {
             if (s.Radius > 1) DrawSpark(LightBuffer, s.Radius, LightCenter, s.CrossAge, s.Age, s.Angle);
         }
     }
-    p_.window.draw(area.x, area.y, LightBuffer, {0, 0, LightSize, LightSize});
+    ShowOnWindow(area.x, area.y, LightBuffer, {0, 0, LightSize, LightSize});
     Columns.forget();  // the sparks are on the window only
 }
 

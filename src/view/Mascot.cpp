@@ -16,7 +16,7 @@ void TQuorixFM::DrawMascotCel(plat::Bitmap& canvas, int pose, int face, int row)
 }
 
 void TQuorixFM::DrawMascotCelOnWindow(int pose, int face, int row) {
-    p_.window.draw(MascotX, MascotY, MascotImage, CelRect(pose, face, row));
+    ShowOnWindow(MascotX, MascotY, MascotImage, CelRect(pose, face, row));
 }
 
 // A new action rests on row 0 in the frame picture and starts its movement on the window.

@@ -143,6 +143,7 @@ void TQuorixFM::AnimateStep() {
         }
         break;
     }
+    KeyActionOver();
     // A drawing beside the control may have covered its mark.
     DrawKeyFocus();
 }

@@ -303,6 +303,27 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
         focused = [o["name"] for o in accessible.tree(env) if "focused" in o["states"]]
         self.assertEqual(focused, ["ランダム"])
 
+        # Space on ランダム turns a card: the keyboard stays there, and is told again before the
+        # card is said.
+        heard = len(self.listener.heard)
+        self.key("space")
+
+        def told_then_said():
+            events = self.listener.heard[heard:]
+            told = [i for i, e in enumerate(events) if e["type"] == "object:state-changed:focused"
+                    and e["detail1"] == 1 and e["source"] and e["source"]["name"] == "ランダム"]
+            said = [i for i, e in enumerate(events) if e["type"] == "object:state-changed:showing"
+                    and e["detail1"] == 1 and e["source"] and e["source"]["role"] == "notification"
+                    and e["source"]["name"].startswith("No.")]
+            return told, said
+
+        self.assertTrue(desktop.wait_for(lambda: all(told_then_said()), 10),
+                        "after Space on ランダム: %s" % self.listener.heard[heard:])
+        told, said = told_then_said()
+        self.assertLess(told[0], said[0], "the card said before the place was told")
+        met = self.listener.heard[heard:][said[0]]["source"]["name"].split("\n")[0]
+        self.assertEqual([o["name"] for o in accessible.tree(env) if "focused" in o["states"]], ["ランダム"])
+
         # The option set by its mnemonic is said once, with its new state.
         self.key("shift+F10")
         self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
@@ -325,7 +346,8 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
                  and o["role"] != "label"]
         self.assertEqual([(c["role"], c["name"].split(" ")[0]) for c in cells],
                          [("push button", "No.%d" % n) for n in range(10)])
-        self.assertTrue(all(c["name"].endswith("まだ出会っていないカード") for c in cells[1:]))
+        self.assertTrue(all(c["name"].endswith("まだ出会っていないカード") != (c["name"].split(" ")[0] == met)
+                            for c in cells[1:]), (met, [c["name"] for c in cells]))
         self.tab_to(wid, CLOSE_RECT)
         self.key("space")
         self.assertEnds(proc)

@@ -167,6 +167,62 @@ TEST_F(Reach, TheKeyboardStaysOnTheFortuneButtonThatLeftTheGallery) {
     EXPECT_EQ(Focused(), "memo");
 }
 
+TEST_F(Reach, AfterAnActionFromTheKeyboardItsPlaceIsToldAgainOnceBeforeWhatTheActionSays) {
+    SeeAll();
+    DrawRandom(3);
+    StepUntilIdle();
+    // where the keyboard is, the key, what is said once the action is over
+    const struct { const char* on; int key; const char* wish; const char* said; } actions[] = {
+        {"ランダム", plat::VK_SPACE, "", "No."},              // the card turns, then is said
+        {"ギャラリー（次へ）", plat::VK_SPACE, "", "ギャラリーを開きました"},
+        {"マスコット", plat::VK_SPACE, "", nullptr},          // over at once, nothing said
+        {"memo", plat::VK_RETURN, "abc", "No."},              // Enter for 占い実行, the keyboard in the wish
+        {"memo", plat::VK_ESCAPE, "abc", nullptr},            // the wish cleared
+    };
+    for (const auto& a : actions) {
+        if (f().IndexMode) {
+            Press(420, 110, plat::MouseButton::Right);
+            StepUntilIdle();
+        }
+        f().Memo1.setText(plat::utf8ToSjis(a.wish));
+        TabTo(a.on);
+        Said();
+        fakes.window.focusToldAt.clear();
+        const int told = fakes.window.focusTold;
+        Key(a.key);
+        StepUntilIdle();
+        EXPECT_EQ(fakes.window.focusTold, told + 1) << a.on << " " << a.key;
+        EXPECT_EQ(Focused(), a.on);
+        const std::vector<std::string> said = Said();
+        std::vector<int> toldAt;
+        for (std::size_t i = 0; i < said.size(); ++i)
+            if (!said[i].starts_with("ハートゲージ")) toldAt.push_back(fakes.window.focusToldAt[i]);
+        if (a.said) {
+            ASSERT_EQ(toldAt.size(), 1u) << a.on << " " << a.key;
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&a](const std::string& t) { return t.starts_with(a.said); }))
+                << a.on;
+            EXPECT_EQ(toldAt[0], told + 1) << "said before the place was told: " << a.on;
+        } else {
+            EXPECT_TRUE(toldAt.empty()) << a.on;
+        }
+        for (int i = 0; i < 100; ++i) Step();
+        EXPECT_EQ(fakes.window.focusTold, told + 1) << "told again at rest: " << a.on;
+    }
+    // A key that does nothing, and a mouse press, tell nothing.
+    f().Memo1.setText({});
+    Said();
+    const int told = fakes.window.focusTold;
+    Key(plat::VK_ESCAPE);  // the wish empty already, and the heart
+    Key('A');
+    EXPECT_EQ(fakes.window.focusTold, told);
+    Press(580 + 50, 233 + 20);  // ランダム by the mouse: the keyboard's place goes, told once as it goes
+    StepUntilIdle();
+    const int afterMouse = fakes.window.focusTold;
+    Press(580 + 50, 233 + 20);
+    StepUntilIdle();
+    EXPECT_EQ(fakes.window.focusTold, afterMouse) << "a mouse user hears the focus";
+}
+
 TEST_F(Reach, ControlsAreKnownByWhatTheyAreWhereverTheyStand) {
     const int mascot = Named("マスコット")->id, gauge = Named("ハートゲージ")->id;
     ClickButton(IndexNextButton);
@@ -182,6 +238,24 @@ TEST_F(Reach, ControlsAreKnownByWhatTheyAreWhereverTheyStand) {
     ClickButton(IndexNextButton);
     StepUntilIdle();
     EXPECT_EQ(Named("No.1 " + Utf8(f().CardLine(1, TitleLine)))->id, cell) << "a cell met is another control";
+}
+
+TEST_F(Reach, TheStarsMarkGoesWithTheStarTheMenuPutsBack) {
+    fakes.window.onPaint();
+    TabTo("星");
+    f().HideKeyFocus();
+    f().FlushLightArea();
+    f().MoveStarTo(86, 98);
+    Step();
+    const plat::Rect away = Named("星")->rect;
+    f().LightPointChange.click();
+    Step();
+    ASSERT_NE(Named("星")->rect, away);
+    for (int y = away.y - TKeyFocus::MarkWidth; y < away.y + away.h + TKeyFocus::MarkWidth; ++y)
+        for (int x = away.x - TKeyFocus::MarkWidth; x < away.x + away.w + TKeyFocus::MarkWidth; ++x)
+            if (x >= 0 && y >= 0 && x < WindowW && y < WindowH) {
+                ASSERT_EQ(fakes.window.canvas().pixel(x, y), f().BackBuffer.pixel(x, y)) << "left at " << x << "," << y;
+            }
 }
 
 // ---- the mark ----
@@ -202,23 +276,17 @@ double Contrast(plat::Color a, plat::Color b) {
 
 constexpr plat::Rect Client{0, 0, WindowW, WindowH};
 
-// The mark's weakest place around the control, as the form draws it on the window's picture:
-// round the outline in 5-degree sectors, each seen by the better of its two tones (the median of
-// the tone's pixels against what they cover).
-double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& picture, const plat::DrawnControl& c,
-                      const std::vector<plat::Rect>& shape) {
-    const plat::Bitmap under = window.canvas();
-    TKeyFocus mark;
-    mark.Draw(window, c.rect, c.shape, Client, shape, picture);
-    const std::vector<TKeyFocus::Run> runs = mark.TakeMarked();
-    window.draw(0, 0, under, {0, 0, under.width(), under.height()});
+// The weakest place of the mark's runs round the control: in 5-degree sectors, each seen by the
+// better of its two tones (the median of the tone's pixels against what they cover).
+template <class Under>
+double WeakestSector(const std::vector<TKeyFocus::Run>& runs, const plat::DrawnControl& c, Under under) {
     const double cx = c.rect.x + c.rect.w / 2.0, cy = c.rect.y + c.rect.h / 2.0;
     std::map<int, std::array<std::vector<double>, 2>> sectors;
     for (const TKeyFocus::Run& run : runs)
         for (int x = run.x; x < run.x + run.w; ++x) {
             const int sector = int(std::floor((std::atan2(run.y + 0.5 - cy, x + 0.5 - cx) + M_PI) * 36 / M_PI));
             sectors[sector][run.light].push_back(
-                Contrast(run.light ? TKeyFocus::Light : TKeyFocus::Dark, under.pixel(x, run.y)));
+                Contrast(run.light ? TKeyFocus::Light : TKeyFocus::Dark, under(x, run.y)));
         }
     double lowest = 99;
     for (auto& [sector, rings] : sectors) {
@@ -231,6 +299,17 @@ double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& pictur
         lowest = std::min(lowest, best);
     }
     return lowest;
+}
+
+// The mark's weakest place around the control, as the form draws it on the window's picture.
+double LowestContrast(plat::fake::FakeWindow& window, const plat::Bitmap& picture, const plat::DrawnControl& c,
+                      const std::vector<plat::Rect>& shape) {
+    const plat::Bitmap under = window.canvas();
+    TKeyFocus mark;
+    mark.Draw(window, c.rect, c.shape, Client, shape, picture);
+    const std::vector<TKeyFocus::Run> runs = mark.TakeMarked();
+    window.draw(0, 0, under, {0, 0, under.width(), under.height()});
+    return WeakestSector(runs, c, [&under](int x, int y) { return under.pixel(x, y); });
 }
 
 TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
@@ -274,9 +353,35 @@ TEST_F(Reach, TheMarkFollowsTheOutlineInTwoRingsAndStaysInsideTheWindow) {
         }
 }
 
-// 3:1 everywhere but where the window's corner pushes the mark over the close button's rim and
-// the border's thin gold lines, which no two tones a few pixels wide clear: there, 2.9:1.
-constexpr double Enough = 3.0, AtTheCorner = 2.9;
+constexpr double Enough = 3.0;
+
+// The lowest of the form's own mark as the window shows it now, against what the window showed
+// under it (the form keeps that: the sparks and the mascot's cels are on the window alone). Every
+// pixel round the mark that it does not cover must show that, every one it covers its tone.
+double LowestOfTheShownMark(TQuorixFM& form, plat::fake::FakeWindow& window, const plat::DrawnControl& c) {
+    const std::vector<TKeyFocus::Run> runs = form.KeyFocus.TakeMarked();
+    EXPECT_FALSE(runs.empty());
+    const auto under = [&form](int x, int y) { return form.Shown.pixel(x, y); };
+    std::map<std::pair<int, int>, bool> marked;
+    for (const TKeyFocus::Run& run : runs)
+        for (int x = run.x; x < run.x + run.w; ++x) marked[{x, run.y}] = run.light;
+    const plat::Bitmap& shown = window.canvas();
+    for (int y = std::max(0, c.rect.y - 8); y < std::min(WindowH, c.rect.y + c.rect.h + 8); ++y)
+        for (int x = std::max(0, c.rect.x - 8); x < std::min(WindowW, c.rect.x + c.rect.w + 8); ++x) {
+            const auto m = marked.find({x, y});
+            const plat::Color expected =
+                m == marked.end() ? under(x, y) : m->second ? TKeyFocus::Light : TKeyFocus::Dark;
+            if (shown.pixel(x, y) != expected) {
+                ADD_FAILURE() << "the window at " << x << "," << y << (m == marked.end() ? " beside" : " on")
+                              << " the mark shows " << std::hex << shown.pixel(x, y) << ", not " << expected;
+                return 0;
+            }
+        }
+    const double lowest = WeakestSector(runs, c, under);
+    // Shown again as the form hides its mark.
+    for (const TKeyFocus::Run& run : runs) window.draw(run.x, run.y, form.Shown, {run.x, run.y, run.w, 1});
+    return lowest;
+}
 
 TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
     fakes.window.onPaint();
@@ -288,7 +393,7 @@ TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
             char line[160];
             std::snprintf(line, sizeof line, "%s %s: %.2f\n", where.c_str(), Utf8(c.name).c_str(), lowest);
             figures += line;
-            EXPECT_GE(lowest, Utf8(c.name) == "閉じる" ? AtTheCorner : Enough) << where << " " << Utf8(c.name);
+            EXPECT_GE(lowest, Enough) << where << " " << Utf8(c.name);
         }
     };
     measure("start");
@@ -303,19 +408,26 @@ TEST_F(Reach, TheMarkHasThreeToOneAgainstEveryPlaceItCanSitOn) {
         Step();
         const double home = LowestContrast(fakes.window, f().BackBuffer, *Named("星"), f().WindowRegion.Handle());
         EXPECT_GE(home, Enough) << "the star over card " << card;
-        // Where a drag can leave it, the figures only: there the mark can sit on the star's own
-        // glow and sparks, drawn onto the window alone and moving at every step, which the
-        // layout is not chosen against; it falls to about 1:1 at moments (a deviation).
+        // Wherever a press can put it, with the keyboard on it, frame after frame: the mark sits
+        // on its sparks, drawn onto the window alone and moving at every step.
+        TabTo("星");
         double dragged = 99;
         for (const int x : {36, 86, 205, 324, 374})
             for (const int y : {48, 98, 297, 498, 546}) {
+                f().HideKeyFocus();
+                f().FlushLightArea();
                 f().MoveStarTo(x, y);
-                Step();
-                dragged = std::min(dragged,
-                                   LowestContrast(fakes.window, f().BackBuffer, *Named("星"), f().WindowRegion.Handle()));
+                for (int frame = 0; frame < 3; ++frame) {
+                    Step();
+                    const double lowest = LowestOfTheShownMark(f(), fakes.window, *Named("星"));
+                    EXPECT_GE(lowest, Enough) << "the star over card " << card << " at " << x << "," << y
+                                              << ", frame " << frame;
+                    dragged = std::min(dragged, lowest);
+                }
             }
+        f().EndKeyFocus();
         char line[96];
-        std::snprintf(line, sizeof line, "card %d 星: %.2f at home, %.2f at the weakest place a drag leaves it\n", card,
+        std::snprintf(line, sizeof line, "card %d 星: %.2f at home, %.2f at the weakest place a press leaves it\n", card,
                       home, dragged);
         figures += line;
     }

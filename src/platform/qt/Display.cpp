@@ -73,12 +73,11 @@ void preferX11() {
 }
 
 void chooseRepaintTransport() {
-    // At ratio 1 repaints go to the X server inside the request: through shared memory the
-    // server answers each one, and the answer wakes the program a second time for every step at
-    // rest. At 1.5 and more a repaint carries 2.25 times the bytes and more, and shared memory
-    // costs less at rest as well as in a flip (bench/README.md).
-    if (likelyRatio() < 1.5 && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+    // Qt's repaints go to the X server inside the request: through Qt's shared memory the
+    // program waits for the server's answer before it draws again where it last sent, a second
+    // wake-up for every step at rest. The form's own drawings take shared memory of their own
+    // where it pays (QtWindow::flushDrawn, bench/README.md).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
 void widenXConnection() {

@@ -28,7 +28,7 @@ std::string displayProblem();
 // ratio decides; this lets the pictures decoded ahead be decoded at it.
 double likelyRatio();
 
-// Before Qt starts, after displayProblem: how repaints travel to the X server, by likelyRatio.
+// Before Qt starts: Qt's repaints travel inside the X requests.
 void chooseRepaintTransport();
 
 // The X server's time now, 0 when there is no X display: a start's proof that it came after

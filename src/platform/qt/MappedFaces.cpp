@@ -44,6 +44,19 @@ std::string faceFile(const char* family) {
     return file;
 }
 
+struct ConfigurationRead {
+    std::thread reading;
+    ~ConfigurationRead() { join(); }
+    void join() {
+        if (reading.joinable()) reading.join();
+    }
+};
+
+ConfigurationRead& configurationRead() {
+    static ConfigurationRead read;
+    return read;
+}
+
 std::span<const std::uint8_t> mapFile(const std::string& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
@@ -64,11 +77,16 @@ MappedFaces::MappedFaces(std::initializer_list<const char*> families) {
     registering_ = startWorker(registerNow, registerNow);
 }
 
+void MappedFaces::readConfigurationAhead() {
+    configurationRead().reading = startWorker([] { FcInit(); });
+}
+
 void MappedFaces::wait() {
     if (registering_.joinable()) registering_.join();
 }
 
 void MappedFaces::registerFaces(const std::vector<std::string>& families) {
+    configurationRead().join();
     // The desktop's faces are read in first; read in later, they would take the family back.
     QFontDatabase::families();
     for (const std::string& family : families) {

@@ -22,6 +22,9 @@ public:
     // After the application is made; the faces are mapped and registered on a thread meanwhile.
     // A family fontconfig has no face of is left to the toolkit.
     explicit MappedFaces(std::initializer_list<const char*> families);
+    // Before the application is made: fontconfig reads its configuration and caches on a thread
+    // meanwhile, which the toolkit's font database would otherwise wait for.
+    static void readConfigurationAhead();
     ~MappedFaces() override { wait(); }
     MappedFaces(const MappedFaces&) = delete;
     MappedFaces& operator=(const MappedFaces&) = delete;

@@ -211,7 +211,19 @@ void QtWindow::flushDrawn() {
         // A large drawing (a flip's card area) goes in bands: Qt copies each flushed rectangle
         // into a buffer it keeps at the largest size it has seen, 0.7 MiB for the card area.
         const double f = ratio();
+        QImage* image = convertibleImage(backingStore()->paintDevice(), f);
+        // At ratio 1 the small rectangles stay inside the request, which the server does not
+        // answer; above it every rectangle is four times the bytes or more.
+        const std::int64_t least = f < 1.5 ? PutBytes : 0;
+        std::vector<QRect> shared;
+        QRegion left;
         for (const QRect& r : unflushed_) {
+            const QRect device = deviceRect(r, f);
+            if (std::int64_t(device.width()) * device.height() * 4 >= least) shared.push_back(device);
+            else left += r;
+        }
+        if (shared.empty() || !image || !puts_.put(std::uint32_t(winId()), *image, shared)) left = unflushed_;
+        for (const QRect& r : left) {
             const int rowBytes = std::max(1, int(std::ceil(r.width() * f)) * 4);
             const int rows = std::max(1, int(PutBytes / f) / rowBytes);
             for (int y = r.top(); y <= r.bottom(); y += rows)

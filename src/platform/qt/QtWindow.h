@@ -9,6 +9,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/Services.h"
 #include "platform/qt/FormLink.h"
+#include "platform/qt/SharedPuts.h"
 
 class QKeyEvent;
 class QTimer;
@@ -104,6 +105,7 @@ private:
     QPainter* systemPainter_ = nullptr;
     QRegion exposed_;
     QRegion unflushed_;  // drawn into the backing store, not yet sent to the screen
+    SharedPuts puts_;
     QPoint origin_;
     bool shown_ = false;  // painted or pressed: the window manager has placed it
     bool stayOnTop_ = false;

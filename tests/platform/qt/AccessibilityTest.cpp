@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QThread>
 
 #include "fixtures/Fakes.h"
@@ -202,6 +203,38 @@ TEST_F(Accessibility, OnlyTheDrawnControlWithTheKeyboardReportsTheFocusAndHearsO
     window->setFocus(Qt::PopupFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(Count(QAccessible::Focus, random), 1);
+}
+
+TEST_F(Accessibility, AnActionThatLeftTheKeyboardWhereItWasTellsThatPlaceAgain) {
+    auto* memo = new QPlainTextEdit(window.get());
+    memo->setAccessibleName(QStringLiteral("願い事"));
+    memo->setGeometry(445, 240, 20, 20);
+    memo->show();
+    window->setFocus();
+    link.run([this] {
+        controls[0].focused = true;
+        window->focusChanged();
+    });
+    QAccessibleInterface* random = named(QStringLiteral("ランダム"));
+    // The form's action is over and the keyboard is still on ランダム: it is told again, once.
+    events.clear();
+    link.run([this] { window->focusChanged(); });
+    EXPECT_EQ(Count(QAccessible::Focus), 1);
+    EXPECT_EQ(Count(QAccessible::Focus, random), 1);
+    EXPECT_FALSE(frame()->state().focused);
+    // In the wish: the memo is told, not a drawn control.
+    link.run([this, memo] {
+        controls[0].focused = false;
+        memo->setFocus();
+    });
+    QApplication::processEvents();
+    ASSERT_TRUE(memo->hasFocus());
+    events.clear();
+    link.run([this] { window->focusChanged(); });
+    QAccessibleInterface* wish = QAccessible::queryAccessibleInterface(memo);
+    EXPECT_EQ(Count(QAccessible::Focus), 1);
+    EXPECT_EQ(Count(QAccessible::Focus, wish), 1);
+    EXPECT_FALSE(random->state().focused);
 }
 
 TEST_F(Accessibility, ControlsComingAndGoingAreToldAndEachKeepsItsObjectWhereverItStands) {

@@ -194,10 +194,20 @@ class KeyboardHands:
             grabber.close()
         return all(WHITE in side and BLACK in side for side in sides)
 
+    def key_taken(self, wid):
+        """The time of the last key press the window took: Qt notes it there for the window manager."""
+        out = self.desktop.run(["xprop", "-id", str(wid), "_NET_WM_USER_TIME"]).stdout
+        return out.split("=")[-1].strip() if "=" in out else None
+
     def tab_to(self, wid, rect):
+        # One Tab at a time: one more sent while the last was still on its way (a loaded machine
+        # took over a second) passed the rectangle just as the mark showed there.
         for _ in range(20):
+            before = self.key_taken(wid)
             self.key("Tab")
-            if desktop.wait_for(lambda: self.marked(wid, rect), 1):
+            if not desktop.wait_for(lambda: self.key_taken(wid) != before, 10):
+                self.fail("the window did not take a Tab in 10 s")
+            if desktop.wait_for(lambda: self.marked(wid, rect), 2):
                 return
         self.fail("Tab never reached %s" % (rect,))
 
@@ -329,6 +339,7 @@ class ToldTest(KeyboardHands, Heard, DesktopTest):
         self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) > shown, 5), "no menu")
         self.key("m")
         self.assertTrue(desktop.wait_for(lambda: self.said("音声を消す オン"), 5), self.listener.announcements())
+        self.assertTrue(desktop.wait_for(lambda: len(self.windows_of(proc)) == shown, 5), "the menu stayed")
         # The gallery, opened from its arrow: its cells come, each a button named as its card.
         heard = len(self.listener.heard)
         self.tab_to(wid, NEXT_RECT)

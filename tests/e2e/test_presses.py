@@ -24,7 +24,13 @@ class PressTest(DesktopTest):
     def popups(self, proc, wid):
         """The sizes of the program's shown windows other than its own: its open menus."""
         out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)]).stdout
-        return [self.desktop.geometry(int(w))[2:] for w in out.split() if int(w) != wid]
+        sizes = []
+        for w in (int(w) for w in out.split() if int(w) != wid):
+            try:
+                sizes.append(self.desktop.geometry(w)[2:])
+            except KeyError:
+                pass  # gone between the search and the look: a menu closing
+        return sizes
 
     def right_press(self, proc, wid, point):
         """Right-presses at point and closes what opened with Esc; the menus that opened."""

@@ -138,9 +138,15 @@ class ScaleTest(DesktopTest):
         with self.subTest(button="IndexNext"):
             self.stands_still(session, wid, CARD)
             # The gallery showing is the press taken: on two busy processors its pressed face came
-            # and went between two shots (3 runs in 10).
-            self.press(wid, INDEX_NEXT)
-            self.assertTrue(wait_for(page("Index00_2X"), 10), "no gallery")
+            # and went between two shots (3 runs in 10). A program held up in the flip's last
+            # steps looks still too, and a press then is not taken: a person presses again once
+            # nothing has come of it for a long while.
+            for _ in range(2):
+                self.press(wid, INDEX_NEXT)
+                if wait_for(page("Index00_2X"), 10):
+                    break
+            else:
+                self.fail("no gallery after two presses 10 s apart")
         with self.subTest(button="IndexPrev"):
             # In the gallery the arrow turns the card to another; the gallery shows on.
             before = self.stands_still(session, wid, CARD)

@@ -231,6 +231,8 @@ public:
     void FlushFrameRect(int x, int y, int width, int height);
     // Every drawing onto the window but the keyboard's mark goes here.
     void ShowOnWindow(int x, int y, const plat::Bitmap& src, plat::Rect r);
+    // What the window shows but the keyboard's mark; the frame's picture before anything was shown.
+    const plat::Bitmap& WindowPicture() const { return Shown.width() ? Shown : BackBuffer; }
     void CopyToFrame(const plat::Bitmap& src, int srcX, int srcY, int width, int height, int dstX, int dstY, bool flush);
     void DrawButton(int index, int state);
     void DrawAllButtons();

@@ -120,7 +120,7 @@ void TQuorixFM::MoveKeyFocus(bool forward) {
 void TQuorixFM::DrawKeyFocus() {
     if (!KeyFocus.Shown()) return;
     // Judged against what the window shows, not the frame's picture.
-    const plat::Bitmap& shown = Shown.width() ? Shown : BackBuffer;
+    const plat::Bitmap& shown = WindowPicture();
     if (!KeyFocus.Control()) {
         if (Memo1.visible())
             KeyFocus.Draw(p_.window, {Memo1.left(), Memo1.top(), Memo1.width(), Memo1.height()},
@@ -135,7 +135,7 @@ void TQuorixFM::DrawKeyFocus() {
 }
 
 void TQuorixFM::HideKeyFocus() {
-    for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) p_.window.draw(run.x, run.y, Shown, {run.x, run.y, run.w, 1});
+    for (const TKeyFocus::Run& run : KeyFocus.TakeMarked()) p_.window.draw(run.x, run.y, WindowPicture(), {run.x, run.y, run.w, 1});
 }
 
 void TQuorixFM::TellKeyFocusAgain() {
